@@ -1,0 +1,1 @@
+#include "modemlog/compaction.h"

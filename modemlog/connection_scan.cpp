@@ -1,0 +1,1 @@
+#include "modemlog/connection_scan.h"

@@ -1,0 +1,1 @@
+#include "modemlog/log_size.h"

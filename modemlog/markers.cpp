@@ -1,0 +1,1 @@
+#include "modemlog/markers.h"

@@ -1,0 +1,1 @@
+#include "period/period_rules.h"

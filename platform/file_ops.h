@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Win32 file services over POSIX. Paths are Shift_JIS.
+
+// Renames as MoveFileA does: fails when a file named `to` exists and never replaces it.
+bool MoveFileA(const std::string& from, const std::string& to);
+
+// Deletes a file (not a directory).
+bool DeleteFileA(const std::string& path);
+
+// True when both paths name the same existing file, however they are spelt.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// True when the path names an existing file system object (without following a final symlink).
+bool PathExists(const std::string& path);
+
+// The path as the operating system takes it (UTF-8), or false when Shift_JIS cannot be converted.
+bool NativePath(const std::string& path, std::string* native);

@@ -1,0 +1,1 @@
+#include "platform/module_file_name.h"

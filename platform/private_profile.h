@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Private profile (INI) files with the Win32 semantics. A file name without a directory lies in the
+// Windows directory. Section and key names match without regard to ASCII case.
+
+// The stored text of the key, or `defaultText` when the key is missing; cut at 4095 bytes.
+std::string GetPrivateProfileStringA(const std::string& section, const std::string& key,
+                                     const std::string& defaultText, const std::string& file);
+
+// The stored number of the key, or `defaultValue` when the key is missing or its value is empty.
+int32_t GetPrivateProfileIntA(const std::string& section, const std::string& key,
+                              int32_t defaultValue, const std::string& file);
+
+// Stores the text in place, keeping every other line; creates the file, section or key as needed.
+// The file is replaced whole, never left half-written. A value holding CR or LF is refused.
+bool WritePrivateProfileStringA(const std::string& section, const std::string& key,
+                                const std::string& value, const std::string& file);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "period/period_rules.h"
+
+struct Settings {
+    std::string logFile;      // the path in use
+    std::string savedLogFile; // "LogFile" as read at start, empty when none was stored
+    PeriodRules rules;
+};
+
+// The Windows directory, a "/" unless it already ends in "/" or "\", then "Modemlog.txt"; the bare
+// "Modemlog.txt" when there is no Windows directory.
+std::string DefaultLogPath();
+
+// Reads the seven keys of section `appName` in "<appName>.INI", with their defaults.
+Settings LoadSettings(const std::string& appName);
+
+// Writes the six rules, and "LogFile" only when it differs from the kept copy (case counting).
+void SaveSettings(const std::string& appName, const Settings& settings);
