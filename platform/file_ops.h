@@ -15,6 +15,3 @@ bool IsSameFile(const std::string& a, const std::string& b);
 
 // True when the path names an existing file system object (without following a final symlink).
 bool PathExists(const std::string& path);
-
-// The path as the operating system takes it (UTF-8), or false when Shift_JIS cannot be converted.
-bool NativePath(const std::string& path, std::string* native);

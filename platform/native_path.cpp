@@ -1,0 +1,9 @@
+#include "platform/native_path.h"
+
+#include "platform/encoding.h"
+
+bool NativePath(const std::string& path, std::string* native) {
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    return SjisToUtf8(path, native);
+}

@@ -1,0 +1,106 @@
+#include "platform/syscalls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace sys {
+
+namespace {
+
+FaultHook g_hook = nullptr;
+
+// Non-zero when the hook wants this call to fail; errno is then set.
+bool Injected(Op op, const char* path) {
+    if (!g_hook)
+        return false;
+    const int error = g_hook(op, path);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+
+} // namespace
+
+void SetFaultHook(FaultHook hook) { g_hook = hook; }
+
+int Open(const char* path, int flags, mode_t mode) {
+    if (Injected(Op::Open, path))
+        return -1;
+    int fd;
+    do
+        fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t Read(int fd, void* buffer, size_t size) {
+    if (Injected(Op::Read, nullptr))
+        return -1;
+    ssize_t n;
+    do
+        n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t Write(int fd, const void* data, size_t size) {
+    if (Injected(Op::Write, nullptr))
+        return -1;
+    ssize_t n;
+    do
+        n = ::write(fd, data, size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+int Close(int fd) {
+    if (Injected(Op::Close, nullptr)) {
+        ::close(fd); // the descriptor is gone either way, as after a real failed close
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int Fsync(int fd) { return Injected(Op::Fsync, nullptr) ? -1 : ::fsync(fd); }
+
+int Unlink(const char* path) { return Injected(Op::Unlink, path) ? -1 : ::unlink(path); }
+
+int RenameNoReplace(const char* from, const char* to) {
+    if (Injected(Op::Rename, from))
+        return -1;
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int RenameReplace(const char* from, const char* to) {
+    return Injected(Op::Rename, from) ? -1 : ::rename(from, to);
+}
+
+int Link(const char* from, const char* to) {
+    return Injected(Op::Link, from) ? -1 : ::link(from, to);
+}
+
+int Fstat(int fd, struct stat* st) { return Injected(Op::Stat, nullptr) ? -1 : ::fstat(fd, st); }
+
+int Stat(const char* path, struct stat* st) {
+    return Injected(Op::Stat, path) ? -1 : ::stat(path, st);
+}
+
+int Lstat(const char* path, struct stat* st) {
+    return Injected(Op::Stat, path) ? -1 : ::lstat(path, st);
+}
+
+int Mkdir(const char* path, mode_t mode) {
+    return Injected(Op::Mkdir, path) ? -1 : ::mkdir(path, mode);
+}
+
+int Ftruncate(int fd, off_t length) {
+    return Injected(Op::Truncate, nullptr) ? -1 : ::ftruncate(fd, length);
+}
+
+off_t Lseek(int fd, off_t offset, int whence) {
+    return Injected(Op::Seek, nullptr) ? -1 : ::lseek(fd, offset, whence);
+}
+
+} // namespace sys

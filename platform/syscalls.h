@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+
+// Every file system call of the core goes through here, so that tests can make any one of them
+// fail with a chosen errno and show that no failure is ever taken for success.
+namespace sys {
+
+enum class Op { Open, Read, Write, Close, Fsync, Unlink, Rename, Link, Stat, Mkdir, Truncate, Seek };
+
+// Returns 0 to let the call run, or the errno with which it fails instead.
+using FaultHook = int (*)(Op op, const char* path);
+void SetFaultHook(FaultHook hook);
+
+int Open(const char* path, int flags, mode_t mode = 0);
+ssize_t Read(int fd, void* buffer, size_t size);
+ssize_t Write(int fd, const void* data, size_t size);
+int Close(int fd);
+int Fsync(int fd);
+int Unlink(const char* path);
+// rename(2) that fails with EEXIST rather than replace `to`.
+int RenameNoReplace(const char* from, const char* to);
+// rename(2) that replaces `to`, for swapping in a finished file.
+int RenameReplace(const char* from, const char* to);
+int Link(const char* from, const char* to);
+int Fstat(int fd, struct stat* st);
+int Stat(const char* path, struct stat* st);
+int Lstat(const char* path, struct stat* st);
+int Mkdir(const char* path, mode_t mode);
+int Ftruncate(int fd, off_t length);
+off_t Lseek(int fd, off_t offset, int whence);
+
+} // namespace sys
