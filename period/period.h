@@ -25,11 +25,12 @@ struct Period {
 // Lengths of months 1 to 12, February at 28.
 extern const int32_t g_nMonthDays[12];
 
-// Judges the year, then the month text; month 0 means the whole year.
-PeriodStatus ReadYearMonth(const std::string& yearText, const std::string& monthText,
-                           int32_t* year, int32_t* month);
+// Judges the year, then the month text; month 0 means the whole year. Writes only on status 0.
+PeriodStatus ReadYearMonth(const std::string& yearText, const std::string& monthText, int32_t* year,
+                           int32_t* month);
 
 // The period that the texts and rules give; *period is written only when the status is 0.
+// A day rule outside 0..2 names no day and is reported like a bad specified day of that date.
 PeriodStatus ComputePeriod(const std::string& yearText, const std::string& monthText,
                            const PeriodRules& rules, Period* period);
 
