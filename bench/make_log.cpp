@@ -61,7 +61,7 @@ public:
     void Line(time_t t, int centis, const std::string& text) {
         struct tm tm;
         gmtime_r(&t, &tm);
-        char stamp[32];
+        char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d:%02d:%02d.%02d - ", tm.tm_mon + 1,
                       tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, centis);
         m_written += std::fprintf(m_out, "%s%s\r\n", stamp, text.c_str());
