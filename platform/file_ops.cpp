@@ -1,1 +1,54 @@
 #include "platform/file_ops.h"
+
+#include <cerrno>
+
+#include "platform/native_path.h"
+#include "platform/syscalls.h"
+
+namespace {
+
+// Where the file system cannot rename without replacing, a hard link gives the same guarantee:
+// link fails when the target exists.
+bool MoveByLink(const char* from, const char* to) {
+    if (sys::Link(from, to) != 0)
+        return false;
+    if (sys::Unlink(from) != 0) {
+        const int error = errno;
+        sys::Unlink(to);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MoveFileA(const std::string& from, const std::string& to) {
+    std::string nativeFrom, nativeTo;
+    if (!NativePath(from, &nativeFrom) || !NativePath(to, &nativeTo))
+        return false;
+    if (sys::RenameNoReplace(nativeFrom.c_str(), nativeTo.c_str()) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    return MoveByLink(nativeFrom.c_str(), nativeTo.c_str());
+}
+
+bool DeleteFileA(const std::string& path) {
+    std::string native;
+    return NativePath(path, &native) && sys::Unlink(native.c_str()) == 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    std::string nativeA, nativeB;
+    struct stat stA, stB;
+    return NativePath(a, &nativeA) && NativePath(b, &nativeB) &&
+           sys::Stat(nativeA.c_str(), &stA) == 0 && sys::Stat(nativeB.c_str(), &stB) == 0 &&
+           stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+}
+
+bool PathExists(const std::string& path) {
+    std::string native;
+    struct stat st;
+    return NativePath(path, &native) && sys::Lstat(native.c_str(), &st) == 0;
+}

@@ -1,1 +1,181 @@
 #include "platform/text_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/native_path.h"
+#include "platform/syscalls.h"
+
+TextStream::~TextStream() {
+    Close();
+}
+
+bool TextStream::Open(const std::string& path, const char* mode) {
+    if (IsOpen() || !mode)
+        return false;
+    const bool reading = std::strcmp(mode, "rt") == 0 || std::strcmp(mode, "r") == 0;
+    const bool writing = std::strcmp(mode, "wt") == 0 || std::strcmp(mode, "w") == 0;
+    std::string native;
+    if ((!reading && !writing) || !NativePath(path, &native))
+        return false;
+    m_writing = writing;
+    m_failed = false;
+    m_eof = false;
+    m_begin = m_end = 0;
+    m_flushed = 0;
+    const bool opened = reading ? OpenForReading(native) : OpenForWriting(native);
+    if (opened && !m_buffer)
+        m_buffer = std::make_unique<char[]>(kBufferSize);
+    return opened;
+}
+
+namespace {
+
+// Keeps the descriptor only when it is a regular file, and makes it blocking again: the open was
+// non-blocking so that a FIFO or device at the name could not hang it.
+int KeepRegularFile(int fd) {
+    struct stat st;
+    if (fd < 0)
+        return -1;
+    if (sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        sys::Close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        sys::Close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool TextStream::OpenForReading(const std::string& native) {
+    m_fd = KeepRegularFile(sys::Open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return m_fd >= 0;
+}
+
+bool TextStream::OpenForWriting(const std::string& native) {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    m_fd = KeepRegularFile(sys::Open(native.c_str(), flags, 0666));
+    return m_fd >= 0;
+}
+
+bool TextStream::Fill() {
+    if (m_eof || m_failed)
+        return false;
+    // Unread bytes (a CR waiting for its partner) move to the front so the read can follow them.
+    if (m_begin > 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    const ssize_t n = sys::Read(m_fd, m_buffer.get() + m_end, kBufferSize - m_end);
+    if (n < 0) {
+        m_failed = true;
+        return false;
+    }
+    if (n == 0) {
+        m_eof = true;
+        return false;
+    }
+    m_end += static_cast<size_t>(n);
+    return true;
+}
+
+bool TextStream::GetLine(char* buffer, int size) {
+    if (!IsOpen() || m_writing || size <= 0)
+        return false;
+    const size_t limit = static_cast<size_t>(size) - 1;
+    size_t n = 0;
+    while (n < limit) {
+        if (m_begin == m_end && !Fill())
+            break;
+        char c = m_buffer[m_begin++];
+        if (c == '\r') {
+            if (m_begin == m_end)
+                Fill();
+            if (m_begin < m_end && m_buffer[m_begin] == '\n') {
+                ++m_begin;
+                c = '\n';
+            }
+        }
+        buffer[n++] = c;
+        if (c == '\n')
+            break;
+    }
+    buffer[n] = '\0';
+    return n > 0;
+}
+
+bool TextStream::Flush() {
+    if (m_failed)
+        return false;
+    size_t done = 0;
+    while (done < m_end) {
+        const ssize_t n = sys::Write(m_fd, m_buffer.get() + done, m_end - done);
+        if (n <= 0) {
+            m_failed = true;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+        m_flushed += n;
+    }
+    m_end = 0;
+    return true;
+}
+
+bool TextStream::Write(const char* data, size_t length) {
+    if (!IsOpen() || !m_writing || m_failed)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (kBufferSize - m_end < 2 && !Flush())
+            return false;
+        if (data[i] == '\n')
+            m_buffer[m_end++] = '\r';
+        m_buffer[m_end++] = data[i];
+    }
+    return true;
+}
+
+bool TextStream::PutString(const char* text) {
+    return Write(text, std::strlen(text));
+}
+
+int64_t TextStream::Tell() const {
+    if (!IsOpen() || !m_writing)
+        return -1;
+    return m_flushed + static_cast<int64_t>(m_end);
+}
+
+bool TextStream::Truncate(int64_t offset) {
+    if (!IsOpen() || !m_writing || offset < 0 || offset > Tell() || !Flush())
+        return false;
+    if (sys::Ftruncate(m_fd, static_cast<off_t>(offset)) != 0 ||
+        sys::Lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) != offset) {
+        m_failed = true;
+        return false;
+    }
+    m_flushed = offset;
+    return true;
+}
+
+bool TextStream::Close() {
+    if (!IsOpen())
+        return false;
+    bool ok = !m_writing || Flush();
+    ok = sys::Close(m_fd) == 0 && ok;
+    m_fd = -1;
+    m_begin = m_end = 0;
+    return ok && !(m_writing && m_failed);
+}
+
+int64_t TextStream::Length() const {
+    struct stat st;
+    if (!IsOpen() || sys::Fstat(m_fd, &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}

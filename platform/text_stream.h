@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A file stream with the C runtime's text-mode semantics on a Windows system:
@@ -15,6 +16,7 @@ public:
     TextStream& operator=(const TextStream&) = delete;
     ~TextStream();
 
+    // Mode "rt" (or "r") reads, "wt" (or "w") writes; false for any other mode or an open stream.
     bool Open(const std::string& path, const char* mode);
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -26,16 +28,25 @@ public:
     bool PutString(const char* text);
     bool Write(const char* data, size_t length);
 
+    // Bytes written so far as they land on disk (each LF counted as CR LF), buffered ones included.
+    int64_t Tell() const;
+
+    // Drops everything written after `offset` (a value Tell gave), whether buffered or on disk, and
+    // goes on writing from there.
+    bool Truncate(int64_t offset);
+
     // Flushes and closes; false when buffered bytes could not be written or the close failed.
     bool Close();
 
-    // The open file's length in bytes.
+    // The open file's length in bytes on disk, or -1 when it cannot be had.
     int64_t Length() const;
 
     // A read or write error has happened since opening (end of file is not an error).
     bool Failed() const { return m_failed; }
 
 private:
+    bool OpenForReading(const std::string& native);
+    bool OpenForWriting(const std::string& native);
     bool Fill();
     bool Flush();
 
@@ -44,7 +55,8 @@ private:
     bool m_failed = false;
     bool m_eof = false;
     static constexpr size_t kBufferSize = 64 * 1024;
-    char* m_buffer = nullptr;
+    std::unique_ptr<char[]> m_buffer;
     size_t m_begin = 0;
     size_t m_end = 0;
+    int64_t m_flushed = 0; // bytes of a writer already handed to the file
 };

@@ -1,1 +1,70 @@
 #include "platform/time_value.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kMax = std::numeric_limits<TimeValue>::max();
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date; month 1..12.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+    year -= month <= 2;
+    const int64_t era = FloorDiv(year, 400);
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void CivilFromDays(int64_t days, int64_t* year, int64_t* month, int64_t* day) {
+    days += 719468;
+    const int64_t era = FloorDiv(days, 146097);
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = yearOfEra + era * 400 + (*month <= 2);
+}
+
+} // namespace
+
+TimeValue MakeTimeValue(const struct tm& local) {
+    // The carries are done here in 64 bits, so no field value can overflow; mktime then only has
+    // to apply the zone's standard offset to a reading that is already in range.
+    const int64_t months = int64_t{local.tm_mon};
+    const int64_t year = int64_t{local.tm_year} + 1900 + FloorDiv(months, 12);
+    const int64_t month = months - FloorDiv(months, 12) * 12 + 1;
+    const int64_t days = DaysFromCivil(year, month, 1) + int64_t{local.tm_mday} - 1;
+    const int64_t wallClock = days * kSecondsPerDay + int64_t{local.tm_hour} * 3600 +
+                              int64_t{local.tm_min} * 60 + int64_t{local.tm_sec};
+
+    // No zone is more than a day from UTC, so these readings cannot be represented anywhere.
+    if (wallClock > kMax || wallClock < -kSecondsPerDay)
+        return -1;
+
+    const int64_t dayNumber = FloorDiv(wallClock, kSecondsPerDay);
+    const int64_t secondOfDay = wallClock - dayNumber * kSecondsPerDay;
+    int64_t y, m, d;
+    CivilFromDays(dayNumber, &y, &m, &d);
+    struct tm normalised = {};
+    normalised.tm_year = static_cast<int>(y - 1900);
+    normalised.tm_mon = static_cast<int>(m - 1);
+    normalised.tm_mday = static_cast<int>(d);
+    normalised.tm_hour = static_cast<int>(secondOfDay / 3600);
+    normalised.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+    normalised.tm_sec = static_cast<int>(secondOfDay % 60);
+    normalised.tm_isdst = 0;
+    const int64_t utc = static_cast<int64_t>(mktime(&normalised));
+    if (utc < 0 || utc > kMax)
+        return -1;
+    return static_cast<TimeValue>(utc);
+}
