@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "framework/message_map.h"
+#include "framework/win_types.h"
+
+class CWnd;
+
+// The one application object. Declared as a static object; AfxWinMain finds it and runs it.
+class CWinApp : public CCmdTarget {
+public:
+    // Without a name the application is named after the executable, without directory and
+    // extension.
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    // FALSE: there is no application to run and the process ends.
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+
+    // Controls are drawn three-dimensionally by the system itself: nothing to do.
+    BOOL Enable3dControlsStatic() { return TRUE; }
+    HICON LoadIcon(UINT id) const;
+
+    // The standard help command: there is no help viewer and no help file, so it says so.
+    void OnHelp();
+
+    CWnd* m_pMainWnd = nullptr;
+    const char* m_pszAppName = nullptr;      // Shift_JIS
+    const char* m_pszHelpFilePath = nullptr; // Shift_JIS: the executable's path with ".HLP"
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::string m_appName;
+    std::string m_helpFilePath;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+const char* AfxGetAppName();
+
+// Creates the Qt application, runs the application object's InitInstance and, if that returns
+// TRUE, the event loop; returns the exit status.
+int AfxWinMain(int argc, char** argv);
