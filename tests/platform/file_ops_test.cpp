@@ -1,0 +1,147 @@
+#include "platform/file_ops.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/syscalls.h"
+#include "support/sjis.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int g_renameError = 0;
+std::string g_failUnlinkOf;
+
+int Faults(sys::Op op, const char* path) {
+    if (op == sys::Op::Rename)
+        return g_renameError;
+    if (op == sys::Op::Unlink && path && g_failUnlinkOf == path)
+        return EACCES;
+    return 0;
+}
+
+class FileOpsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_renameError = 0;
+        g_failUnlinkOf.clear();
+        sys::SetFaultHook(Faults);
+    }
+    void TearDown() override { sys::SetFaultHook(nullptr); }
+
+    std::string File(const char* name) const { return m_dir.File(name); }
+
+    TempDir m_dir;
+};
+
+TEST_F(FileOpsTest, MoveRenamesWhenTheTargetIsFree) {
+    // renameat2 itself, and the link + unlink way taken where a file system refuses it.
+    for (int refusal : {0, EINVAL, ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(refusal);
+        g_renameError = refusal;
+        WriteFileBytes(File("from"), "log");
+        EXPECT_TRUE(MoveFileA(File("from"), File("to")));
+        EXPECT_FALSE(FileExists(File("from")));
+        EXPECT_EQ(ReadFileBytes(File("to")), "log");
+        ASSERT_EQ(unlink(File("to").c_str()), 0);
+    }
+}
+
+TEST_F(FileOpsTest, MoveNeverReplacesAnExistingTarget) {
+    WriteFileBytes(File("to"), "old");
+    ASSERT_EQ(symlink(File("nowhere").c_str(), File("dangling").c_str()), 0);
+    for (int refusal : {0, EINVAL}) {
+        for (const char* target : {"to", "dangling"}) {
+            SCOPED_TRACE(testing::Message() << refusal << " " << target);
+            g_renameError = refusal;
+            WriteFileBytes(File("from"), "new");
+            EXPECT_FALSE(MoveFileA(File("from"), File(target)));
+            EXPECT_EQ(ReadFileBytes(File("from")), "new");
+            EXPECT_EQ(ReadFileBytes(File("to")), "old");
+            EXPECT_FALSE(FileExists(File("nowhere")));
+        }
+    }
+}
+
+TEST_F(FileOpsTest, MoveFailsWithoutASource) {
+    EXPECT_FALSE(MoveFileA(File("missing"), File("to")));
+    EXPECT_FALSE(FileExists(File("to")));
+    EXPECT_FALSE(MoveFileA("", File("to")));
+}
+
+TEST_F(FileOpsTest, OtherRenameErrorsTakeNoFallback) {
+    g_renameError = EXDEV;
+    WriteFileBytes(File("from"), "log");
+    EXPECT_FALSE(MoveFileA(File("from"), File("to")));
+    EXPECT_EQ(ReadFileBytes(File("from")), "log");
+    EXPECT_FALSE(FileExists(File("to")));
+}
+
+TEST_F(FileOpsTest, FallbackLeavesOneNameWhenTheOldNameCannotGo) {
+    g_renameError = EINVAL;
+    g_failUnlinkOf = File("from");
+    WriteFileBytes(File("from"), "log");
+    EXPECT_FALSE(MoveFileA(File("from"), File("to")));
+    EXPECT_EQ(ReadFileBytes(File("from")), "log");
+    EXPECT_FALSE(FileExists(File("to")));
+}
+
+TEST_F(FileOpsTest, MoveTakesShiftJisNames) {
+    WriteFileBytes(File("\xE8\xA1\xA8.txt"), "log"); // 表.txt
+    EXPECT_TRUE(
+        MoveFileA(m_dir.path() + "/" + Sjis(u8"表.txt"), m_dir.path() + "/" + Sjis(u8"表.BAK")));
+    EXPECT_EQ(ReadFileBytes(File("\xE8\xA1\xA8.BAK")), "log");
+}
+
+TEST_F(FileOpsTest, DeleteRemovesOnlyFiles) {
+    WriteFileBytes(File("file"), "x");
+    ASSERT_EQ(mkdir(File("dir").c_str(), 0700), 0);
+    EXPECT_TRUE(DeleteFileA(File("file")));
+    EXPECT_FALSE(FileExists(File("file")));
+    EXPECT_FALSE(DeleteFileA(File("file")));
+    EXPECT_FALSE(DeleteFileA(File("dir")));
+    EXPECT_TRUE(FileExists(File("dir")));
+    EXPECT_FALSE(DeleteFileA(""));
+}
+
+TEST_F(FileOpsTest, SameFileHoweverItIsSpelt) {
+    ASSERT_EQ(mkdir(File("dir").c_str(), 0700), 0);
+    WriteFileBytes(File("dir/x"), "same");
+    WriteFileBytes(File("dir/y"), "same");
+    ASSERT_EQ(link(File("dir/x").c_str(), File("hard").c_str()), 0);
+    ASSERT_EQ(symlink(File("dir/x").c_str(), File("soft").c_str()), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case kCases[] = {
+        {File("dir/x"), File("dir/x"), true},        {File("dir/x"), File("dir/./x"), true},
+        {File("dir/x"), File("dir/../dir/x"), true}, {File("dir/x"), File("dir//x"), true},
+        {File("dir/x"), File("hard"), true},         {File("dir/x"), File("soft"), true},
+        {File("dir/x"), File("dir/y"), false},       {File("dir/x"), File("dir/missing"), false},
+        {File("missing"), File("missing"), false},   {"", "", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.a + " vs " + c.b);
+        EXPECT_EQ(IsSameFile(c.a, c.b), c.same);
+        EXPECT_EQ(IsSameFile(c.b, c.a), c.same);
+    }
+}
+
+TEST_F(FileOpsTest, PathExistsSeesEveryKindOfEntry) {
+    WriteFileBytes(File("file"), "x");
+    ASSERT_EQ(mkdir(File("dir").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(File("nowhere").c_str(), File("dangling").c_str()), 0);
+    EXPECT_TRUE(PathExists(File("file")));
+    EXPECT_TRUE(PathExists(File("dir")));
+    EXPECT_TRUE(PathExists(File("dangling")));
+    EXPECT_FALSE(PathExists(File("nowhere")));
+    EXPECT_FALSE(PathExists(""));
+    EXPECT_FALSE(PathExists(m_dir.path() + "/\x85\x40"));
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+#include "platform/text_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/syscalls.h"
+#include "support/sjis.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Fails the read calls from the given one on (counted from 1), with EIO.
+int g_failReadsFrom = 0;
+int g_readCalls = 0;
+int g_writeError = 0;
+int g_closeError = 0;
+
+int Faults(sys::Op op, const char*) {
+    if (op == sys::Op::Read && g_failReadsFrom > 0 && ++g_readCalls >= g_failReadsFrom)
+        return EIO;
+    if (op == sys::Op::Write)
+        return g_writeError;
+    if (op == sys::Op::Close)
+        return g_closeError;
+    return 0;
+}
+
+class TextStreamTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_failReadsFrom = g_readCalls = g_writeError = g_closeError = 0;
+        sys::SetFaultHook(Faults);
+    }
+    void TearDown() override { sys::SetFaultHook(nullptr); }
+
+    // Every piece GetLine gives for the file, each with the bytes up to its terminating NUL.
+    std::vector<std::string> Pieces(const std::string& bytes, int size = 256) {
+        WriteFileBytes(m_dir.File("log.txt"), bytes);
+        TextStream in;
+        EXPECT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+        std::vector<std::string> pieces;
+        std::vector<char> buffer(static_cast<size_t>(size));
+        while (in.GetLine(buffer.data(), size))
+            pieces.emplace_back(buffer.data());
+        EXPECT_FALSE(in.Failed());
+        return pieces;
+    }
+
+    std::string Written(const std::string& text) {
+        TextStream out;
+        EXPECT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+        EXPECT_TRUE(out.Write(text.data(), text.size()));
+        EXPECT_TRUE(out.Close());
+        return ReadFileBytes(m_dir.File("out.txt"));
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(TextStreamTest, ReadsCrLfAsOneLineFeed) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines want;
+    };
+    const Case kCases[] = {
+        {"crlf lines", "a\r\nb\r\n", {"a\n", "b\n"}},
+        {"lone cr stays", "a\rb\r\n", {"a\rb\n"}},
+        {"cr before crlf", "a\r\r\n", {"a\r\n"}},
+        {"cr at end of file", "a\r", {"a\r"}},
+        {"bare lf", "a\nb\n", {"a\n", "b\n"}},
+        {"lf cr", "a\n\rb", {"a\n", "\rb"}},
+        {"last line without lf", "x\r\ny", {"x\n", "y"}},
+        {"empty lines", "\r\n\r\n", {"\n", "\n"}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Pieces(c.bytes), c.want);
+    }
+}
+
+TEST_F(TextStreamTest, LongLineArrivesInPiecesOf255Bytes) {
+    const std::string line(300, 'x');
+    EXPECT_EQ(
+        Pieces(line + "\r\nnext\r\n"),
+        (std::vector<std::string>{std::string(255, 'x'), std::string(45, 'x') + "\n", "next\n"}));
+    // A line of 254 bytes and its line end fit one piece; one byte more and the LF comes alone.
+    EXPECT_EQ(Pieces(std::string(254, 'y') + "\r\n"),
+              (std::vector<std::string>{std::string(254, 'y') + "\n"}));
+    EXPECT_EQ(Pieces(std::string(255, 'y') + "\r\n"),
+              (std::vector<std::string>{std::string(255, 'y'), "\n"}));
+}
+
+TEST_F(TextStreamTest, SmallBufferTakesOneByteAtATime) {
+    EXPECT_EQ(Pieces("ab\r\n", 2), (std::vector<std::string>{"a", "b", "\n"}));
+}
+
+TEST_F(TextStreamTest, CrLfAcrossTheReadBufferBoundary) {
+    // The stream reads 64 KiB at a time; a CR that ends one read must still meet its LF.
+    const size_t kRead = 64 * 1024;
+    for (size_t crAt : {kRead - 2, kRead - 1, kRead, kRead + 1}) {
+        for (int size : {256, 4096, 100000}) {
+            SCOPED_TRACE(testing::Message() << "CR at " << crAt << ", size " << size);
+            std::string bytes;
+            while (bytes.size() + 10 < crAt)
+                bytes += "12345678\r\n";
+            bytes.append(crAt - bytes.size(), 'z');
+            std::string want = bytes;
+            for (size_t at; (at = want.find("\r\n")) != std::string::npos;)
+                want.erase(at, 1);
+            bytes += "\r\ntail";
+            want += "\ntail";
+            std::string got;
+            for (const std::string& piece : Pieces(bytes, size))
+                got += piece;
+            EXPECT_EQ(got.size(), want.size());
+            EXPECT_TRUE(got == want);
+        }
+    }
+}
+
+TEST_F(TextStreamTest, NulInsideALineStillEndsThePieceAtTheLineFeed) {
+    WriteFileBytes(m_dir.File("log.txt"), std::string("ab\0cd\r\nef\r\n", 11));
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    char buffer[256];
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_TRUE(in.GetLine(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer, 7), std::string("ab\0cd\n\0", 7));
+    ASSERT_TRUE(in.GetLine(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "ef\n");
+    EXPECT_FALSE(in.GetLine(buffer, sizeof buffer));
+}
+
+TEST_F(TextStreamTest, ReadErrorEndsReadingAndIsReported) {
+    std::string bytes;
+    while (bytes.size() < 100000)
+        bytes += "0123456789abcdef\r\n";
+    WriteFileBytes(m_dir.File("log.txt"), bytes);
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    g_failReadsFrom = 2;
+    char buffer[256];
+    size_t got = 0;
+    while (in.GetLine(buffer, sizeof buffer))
+        got += std::strlen(buffer);
+    EXPECT_TRUE(in.Failed());
+    EXPECT_GT(got, 0u);
+    EXPECT_LE(got, 64u * 1024);
+    EXPECT_FALSE(in.GetLine(buffer, sizeof buffer));
+    EXPECT_TRUE(in.Close());
+}
+
+TEST_F(TextStreamTest, ReadErrorAtTheStartGivesNoPiece) {
+    WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    g_failReadsFrom = 1;
+    char buffer[256];
+    EXPECT_FALSE(in.GetLine(buffer, sizeof buffer));
+    EXPECT_TRUE(in.Failed());
+}
+
+TEST_F(TextStreamTest, OpensOnlyRegularFiles) {
+    ASSERT_EQ(mkfifo(m_dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(m_dir.File("dir").c_str(), 0700), 0);
+    const std::string kPaths[] = {m_dir.File("fifo"), m_dir.File("dir"), "/dev/null",
+                                  m_dir.File("missing"), ""};
+    for (const std::string& path : kPaths) {
+        for (const char* mode : {"rt", "wt"}) {
+            if (path == m_dir.File("missing") && std::strcmp(mode, "wt") == 0)
+                continue;
+            SCOPED_TRACE(path + " " + mode);
+            TextStream stream;
+            EXPECT_FALSE(stream.Open(path, mode));
+            EXPECT_FALSE(stream.IsOpen());
+        }
+    }
+}
+
+TEST_F(TextStreamTest, RefusesUnknownModes) {
+    WriteFileBytes(m_dir.File("log.txt"), "x");
+    for (const char* mode : {"", "a", "r+", "rb", "wb", "x"}) {
+        SCOPED_TRACE(mode);
+        TextStream stream;
+        EXPECT_FALSE(stream.Open(m_dir.File("log.txt"), mode));
+    }
+    EXPECT_EQ(ReadFileBytes(m_dir.File("log.txt")), "x");
+}
+
+TEST_F(TextStreamTest, ShiftJisNamesOpenTheirUnicodeFile) {
+    WriteFileBytes(m_dir.File("\xE8\xA1\xA8.txt"), "hit\r\n"); // 表.txt in UTF-8
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.path() + "/" + Sjis(u8"表.txt"), "rt"));
+    char buffer[256];
+    ASSERT_TRUE(in.GetLine(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "hit\n");
+}
+
+TEST_F(TextStreamTest, UnconvertibleNameCannotBeOpened) {
+    TextStream out;
+    EXPECT_FALSE(out.Open(m_dir.path() + "/bad\x85\x40.txt", "wt"));
+    EXPECT_FALSE(out.Open(m_dir.path() + "/bad\x81", "wt"));
+}
+
+TEST_F(TextStreamTest, WritesLineFeedsAsCrLf) {
+    struct Case {
+        std::string text;
+        std::string want;
+    };
+    const Case kCases[] = {
+        {"a\nb", "a\r\nb"},
+        {"\n\n", "\r\n\r\n"},
+        {"a\rb\n", "a\rb\r\n"},
+        {"", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Written(c.text), c.want);
+    }
+}
+
+TEST_F(TextStreamTest, LongWritesSurviveTheBufferBoundary) {
+    std::string text, want;
+    for (int i = 0; i < 50000; ++i) {
+        text += (i % 7 == 0) ? "\n" : "x";
+        want += (i % 7 == 0) ? "\r\n" : "x";
+    }
+    text += std::string(64 * 1024, '\n');
+    for (int i = 0; i < 64 * 1024; ++i)
+        want += "\r\n";
+    const std::string got = Written(text);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+}
+
+TEST_F(TextStreamTest, PutStringStopsAtNul) {
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    EXPECT_TRUE(out.PutString("ab\0cd"));
+    EXPECT_TRUE(out.PutString("\n"));
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "ab\r\n");
+}
+
+TEST_F(TextStreamTest, WritingEmptiesAnExistingFile) {
+    WriteFileBytes(m_dir.File("out.txt"), std::string(1000, 'o'));
+    EXPECT_EQ(Written("new\n"), "new\r\n");
+}
+
+TEST_F(TextStreamTest, SymlinkAtTheWrittenNameIsNotFollowed) {
+    WriteFileBytes(m_dir.File("target"), "precious");
+    ASSERT_EQ(symlink(m_dir.File("target").c_str(), m_dir.File("out.txt").c_str()), 0);
+    ASSERT_EQ(symlink(m_dir.File("nowhere").c_str(), m_dir.File("dangling").c_str()), 0);
+    TextStream out;
+    EXPECT_FALSE(out.Open(m_dir.File("out.txt"), "wt"));
+    EXPECT_FALSE(out.Open(m_dir.File("dangling"), "wt"));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("target")), "precious");
+    EXPECT_FALSE(FileExists(m_dir.File("nowhere")));
+}
+
+TEST_F(TextStreamTest, WriteErrorIsReportedAtCloseAndOnLaterWrites) {
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    g_writeError = ENOSPC;
+    EXPECT_TRUE(out.PutString("buffered\n"));
+    EXPECT_FALSE(out.Close());
+    EXPECT_TRUE(out.Failed());
+
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    EXPECT_FALSE(out.Failed());
+    const std::string big(100000, 'b');
+    EXPECT_FALSE(out.Write(big.data(), big.size()));
+    EXPECT_TRUE(out.Failed());
+    EXPECT_FALSE(out.PutString("more"));
+    EXPECT_FALSE(out.Close());
+}
+
+TEST_F(TextStreamTest, CloseErrorIsReported) {
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    EXPECT_TRUE(out.PutString("x\n"));
+    g_closeError = EIO;
+    EXPECT_FALSE(out.Close());
+    EXPECT_FALSE(out.IsOpen());
+}
+
+TEST_F(TextStreamTest, TellCountsBytesAsTheyLandOnDisk) {
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    EXPECT_EQ(out.Tell(), 0);
+    out.PutString("ab\n");
+    EXPECT_EQ(out.Tell(), 4);
+    const std::string big(70000, '\n');
+    out.Write(big.data(), big.size());
+    EXPECT_EQ(out.Tell(), 4 + 140000);
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")).size(), 140004u);
+}
+
+TEST_F(TextStreamTest, TruncateDropsBufferedAndFlushedBytes) {
+    for (size_t tail : {size_t{10}, size_t{200000}}) {
+        SCOPED_TRACE(tail);
+        TextStream out;
+        ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+        out.PutString("head\n");
+        const int64_t mark = out.Tell();
+        const std::string junk(tail, 'j');
+        out.Write(junk.data(), junk.size());
+        ASSERT_TRUE(out.Truncate(mark));
+        EXPECT_EQ(out.Tell(), mark);
+        out.PutString("end\n");
+        EXPECT_TRUE(out.Close());
+        EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "head\r\nend\r\n");
+    }
+}
+
+TEST_F(TextStreamTest, TruncateRefusesOffsetsOutsideTheWrittenBytes) {
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    out.PutString("abc");
+    EXPECT_FALSE(out.Truncate(4));
+    EXPECT_FALSE(out.Truncate(-1));
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "abc");
+}
+
+TEST_F(TextStreamTest, LengthIsTheSizeOnDisk) {
+    WriteFileBytes(m_dir.File("log.txt"), std::string(12345, 'l'));
+    TextStream in;
+    EXPECT_EQ(in.Length(), -1);
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    EXPECT_EQ(in.Length(), 12345);
+}
+
+TEST_F(TextStreamTest, ReaderCannotWriteAndWriterCannotRead) {
+    WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    EXPECT_FALSE(in.PutString("x"));
+    EXPECT_FALSE(in.Open(m_dir.File("log.txt"), "rt"));
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    char buffer[16];
+    EXPECT_FALSE(out.GetLine(buffer, sizeof buffer));
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("log.txt")), "line\r\n");
+}
+
+} // namespace
