@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/native_path.h"
@@ -87,8 +88,12 @@ bool TextStream::Fill() {
 }
 
 bool TextStream::GetLine(char* buffer, int size) {
+    return GetPiece(buffer, size) > 0;
+}
+
+size_t TextStream::GetPiece(char* buffer, int size) {
     if (!IsOpen() || m_writing || size <= 0)
-        return false;
+        return 0;
     const size_t limit = static_cast<size_t>(size) - 1;
     size_t n = 0;
     while (n < limit) {
@@ -108,7 +113,26 @@ bool TextStream::GetLine(char* buffer, int size) {
             break;
     }
     buffer[n] = '\0';
-    return n > 0;
+    return n;
+}
+
+size_t TextStream::ReadRaw(char* buffer, size_t size) {
+    if (!IsOpen() || m_writing || size == 0)
+        return 0;
+    if (m_begin < m_end) {
+        const size_t n = std::min(size, m_end - m_begin);
+        std::memcpy(buffer, m_buffer.get() + m_begin, n);
+        m_begin += n;
+        return n;
+    }
+    if (m_eof || m_failed)
+        return 0;
+    const ssize_t n = sys::Read(m_fd, buffer, size);
+    if (n <= 0) {
+        (n < 0 ? m_failed : m_eof) = true;
+        return 0;
+    }
+    return static_cast<size_t>(n);
 }
 
 bool TextStream::Flush() {

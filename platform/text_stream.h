@@ -24,6 +24,13 @@ public:
     // could be read (end of file or read error alike).
     bool GetLine(char* buffer, int size);
 
+    // GetLine that also tells how many bytes it stored (a NUL inside the line counted), 0 for none.
+    size_t GetPiece(char* buffer, int size);
+
+    // The file's next bytes as they are, CR LF untranslated, for readers that find line ends
+    // themselves; 0 at the end of the file or after a read error.
+    size_t ReadRaw(char* buffer, size_t size);
+
     // fputs: writes the bytes up to the first NUL. False once a write has failed.
     bool PutString(const char* text);
     bool Write(const char* data, size_t length);
