@@ -1,0 +1,189 @@
+#include "dialogs/main_dlg.h"
+
+#include <ctime>
+
+#include "dialogs/about_dlg.h"
+#include "dialogs/focus_and_select.h"
+#include "dialogs/icon_position.h"
+#include "dialogs/resource.h"
+#include "framework/cwinapp.h"
+#include "framework/dialog_template.h"
+#include "modemlog/calculate.h"
+#include "modemlog/compaction.h"
+#include "modemlog/log_size.h"
+#include "period/period.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr char kLogFilter[] =
+    "\xC3\xB7\xBD\xC4\x95\xB6\x8F\x91|*.txt|\xDB\xB8\xDE\xCC\xA7\xB2\xD9|*.log|"
+    "\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9 (*.*)|*.*||"; // ﾃｷｽﾄ文書|*.txt|ﾛｸﾞﾌｧｲﾙ|*.log|すべてのﾌｧｲﾙ
+                                                                    // (*.*)|*.*||
+
+} // namespace
+
+CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
+    m_strLogFile.clear();
+    m_strMonth.clear();
+    m_strYear.clear();
+    m_strPeriod.clear();
+    m_strLogSize.clear();
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_strMonth = std::to_string(local.tm_mon + 1);
+    m_strYear = std::to_string(local.tm_year + 1900);
+
+    LoadSettings();
+    UpdatePeriodText();
+    UpdateLogSize();
+    m_hIcon = ::LoadIcon(IDR_MAINFRAME);
+}
+
+CMainDlg::~CMainDlg() = default;
+
+void CMainDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_LOGFILE, m_strLogFile);
+    DDX_Text(pDX, IDC_MONTH, m_strMonth);
+    DDX_Text(pDX, IDC_YEAR, m_strYear);
+    DDX_Text(pDX, IDC_PERIOD, m_strPeriod);
+    DDX_Text(pDX, IDC_LOGSIZE, m_strLogSize);
+}
+
+BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_CALC, OnCalc)
+ON_BN_CLICKED(IDC_OPTION, OnOption)
+ON_EN_CHANGE(IDC_MONTH, OnChangeYearMonth)
+ON_EN_CHANGE(IDC_YEAR, OnChangeYearMonth)
+ON_BN_CLICKED(IDC_COMPRESS, OnCompress)
+ON_WM_INITMENUPOPUP()
+END_MESSAGE_MAP()
+
+BOOL CMainDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        const std::string strAboutMenu = LoadStringResource(IDS_ABOUTBOX);
+        if (!strAboutMenu.empty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    return TRUE;
+}
+
+void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+void CMainDlg::OnPaint() {
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    dc.DrawIcon(CenteredIconOffset(rect.Width(), cxIcon), CenteredIconOffset(rect.Height(), cyIcon),
+                m_hIcon);
+}
+
+HCURSOR CMainDlg::OnQueryDragIcon() {
+    return m_hIcon;
+}
+
+void CMainDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+    CDialog::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        pSysMenu->EnableMenuItem(SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+        pSysMenu->EnableMenuItem(SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    }
+}
+
+void CMainDlg::OnBrowse() {
+    UpdateData(TRUE);
+    CFileDialog dlg(TRUE, ".txt", m_strLogFile.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                    kLogFilter);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strLogFile = dlg.GetPathName();
+    UpdateLogSize();
+    UpdateData(FALSE);
+    FocusAndSelect(this, IDC_LOGFILE);
+}
+
+void CMainDlg::OnCalc() {
+    UpdateData(TRUE);
+    bool waiting = false;
+    const Outcome outcome =
+        Calculate(m_strLogFile, m_strYear, m_strMonth, m_dlgOption.Rules(), [this, &waiting] {
+            BeginWaitCursor();
+            waiting = true;
+        });
+    AfxMessageBox(outcome.text, MB_OK | outcome.icon);
+    if (waiting)
+        EndWaitCursor();
+    if (const int id = FocusControlId(outcome.focus))
+        FocusAndSelect(this, id);
+}
+
+void CMainDlg::OnOption() {
+    if (m_dlgOption.DoModal() != IDOK)
+        return;
+    UpdatePeriodText();
+    // Only the readout is written: a path typed but not yet taken in stays on screen.
+    GetDlgItem(IDC_PERIOD)->SetWindowText(m_strPeriod);
+}
+
+void CMainDlg::OnChangeYearMonth() {
+    UpdateData(TRUE);
+    UpdatePeriodText();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::OnCompress() {
+    UpdateData(TRUE);
+    const Outcome outcome = CompactLog(m_strLogFile);
+    if (outcome.succeeded) {
+        UpdateLogSize();
+        UpdateData(FALSE);
+    }
+    ShowOutcome(this, outcome);
+}
+
+void CMainDlg::LoadSettings() {
+    const Settings settings = ::LoadSettings(AfxGetAppName());
+    m_strLogFile = settings.logFile;
+    m_strSavedLogFile = settings.savedLogFile;
+    m_dlgOption.SetRules(settings.rules);
+}
+
+void CMainDlg::SaveSettings() const {
+    ::SaveSettings(AfxGetAppName(), Settings{m_strLogFile, m_strSavedLogFile, m_dlgOption.Rules()});
+}
+
+void CMainDlg::UpdatePeriodText() {
+    m_strPeriod = PeriodText(m_strYear, m_strMonth, m_dlgOption.Rules());
+}
+
+void CMainDlg::UpdateLogSize() {
+    m_strLogSize = LogSizeText(m_strLogFile);
+}

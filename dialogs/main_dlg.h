@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "dialogs/option_dlg.h"
+#include "framework/cdialog.h"
+
+class CMainDlg : public CDialog {
+public:
+    explicit CMainDlg(CWnd* pParent = nullptr);
+    ~CMainDlg() override;
+
+    BOOL OnInitDialog() override;
+
+    // Writes the rules and, when it changed, the path back to the settings file.
+    void SaveSettings() const;
+
+    COptionDlg m_dlgOption;
+    std::string m_strSavedLogFile;
+    std::string m_strLogFile;
+    std::string m_strMonth;
+    std::string m_strYear;
+    std::string m_strPeriod;
+    std::string m_strLogSize;
+    HICON m_hIcon = nullptr;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnBrowse();
+    void OnCalc();
+    void OnOption();
+    void OnChangeYearMonth();
+    void OnCompress();
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+
+private:
+    void LoadSettings();
+    void UpdatePeriodText();
+    void UpdateLogSize();
+};

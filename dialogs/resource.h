@@ -1,0 +1,40 @@
+#pragma once
+
+#include "framework/win_types.h"
+
+inline constexpr UINT IDD_ABOUTBOX = 100;
+inline constexpr UINT IDS_ABOUTBOX = 101;
+inline constexpr UINT IDD_MAIN = 102;
+inline constexpr UINT IDR_MAINFRAME = 128;
+inline constexpr UINT IDD_OPTION = 130;
+
+inline constexpr UINT IDM_ABOUTBOX = 0x0010;
+
+inline constexpr int IDC_STATIC = -1;
+
+// The main dialog.
+inline constexpr int IDC_LOGFILE = 1000;
+inline constexpr int IDC_BROWSE = 1001;
+inline constexpr int IDC_YEAR = 1003;
+inline constexpr int IDC_MONTH = 1004;
+inline constexpr int IDC_CALC = 1006;
+inline constexpr int IDC_OPTION = 1007;
+inline constexpr int IDC_COMPRESS = 1008;
+inline constexpr int IDC_PERIOD = 1015;
+inline constexpr int IDC_LOGSIZE = 1017;
+
+// The option dialog.
+inline constexpr int IDC_START_PREV = 1008;
+inline constexpr int IDC_START_CUR = 1009;
+inline constexpr int IDC_START_NEXT = 1010;
+inline constexpr int IDC_START_FIRST = 1011;
+inline constexpr int IDC_START_LAST = 1012;
+inline constexpr int IDC_START_SPEC = 1013;
+inline constexpr int IDC_START_DAY = 1014;
+inline constexpr int IDC_END_PREV = 1022;
+inline constexpr int IDC_END_CUR = 1023;
+inline constexpr int IDC_END_NEXT = 1024;
+inline constexpr int IDC_END_FIRST = 1025;
+inline constexpr int IDC_END_LAST = 1026;
+inline constexpr int IDC_END_SPEC = 1027;
+inline constexpr int IDC_END_DAY = 1028;
