@@ -139,6 +139,45 @@ TEST_F(TextStreamTest, NulInsideALineStillEndsThePieceAtTheLineFeed) {
     EXPECT_FALSE(in.GetLine(buffer, sizeof buffer));
 }
 
+TEST_F(TextStreamTest, GetPieceCountsEveryStoredByte) {
+    WriteFileBytes(m_dir.File("log.txt"), std::string("ab\0cd\r\n", 7) + std::string(300, 'x'));
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    char buffer[256];
+    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 6u);
+    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 255u);
+    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 45u);
+    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 0u);
+}
+
+TEST_F(TextStreamTest, RawReadsGoOnWhereTheLastPieceEnded) {
+    std::string bytes = "first\r\n";
+    while (bytes.size() < 200000)
+        bytes += "0123456789\r\n";
+    WriteFileBytes(m_dir.File("log.txt"), bytes);
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    char piece[256];
+    ASSERT_TRUE(in.GetLine(piece, sizeof piece));
+    EXPECT_STREQ(piece, "first\n");
+    std::string raw;
+    char block[4096];
+    for (size_t n; (n = in.ReadRaw(block, sizeof block)) > 0;)
+        raw.append(block, n);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_TRUE(raw == bytes.substr(7));
+}
+
+TEST_F(TextStreamTest, RawReadErrorIsReported) {
+    WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    g_failReadsFrom = 1;
+    char block[64];
+    EXPECT_EQ(in.ReadRaw(block, sizeof block), 0u);
+    EXPECT_TRUE(in.Failed());
+}
+
 TEST_F(TextStreamTest, ReadErrorEndsReadingAndIsReported) {
     std::string bytes;
     while (bytes.size() < 100000)
