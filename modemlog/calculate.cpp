@@ -1,1 +1,95 @@
 #include "modemlog/calculate.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "modemlog/connection_scan.h"
+#include "period/period.h"
+#include "platform/text_stream.h"
+#include "platform/time_value.h"
+
+namespace {
+
+const char kNoLogPath[] =
+    "\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8e\x77\x92\xe8"
+    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42"; // ログファイルを指定してください。
+const char kBadYear[] =
+    "\x8f\x57\x8c\x76\x94\x4e\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x42"; // 集計年が不正です。
+const char kBadMonth[] =
+    "\x8f\x57\x8c\x76\x8c\x8e\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x42"; // 集計月が不正です。
+const char kBadDay[] =
+    "\x8f\x57\x8c\x76\x93\xfa\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x42"; // 集計日が不正です。
+const char kBadPeriod[] = "\x8f\x57\x8c\x76\x8a\xfa\x8a\xd4\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7"
+                          "\x81\x42"; // 集計期間が不正です。
+const char kLogNotFound[] =
+    "\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xdd\x82\xc2"
+    "\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"; // ログファイルがみつかりません。
+// 合計接続時間は%04d:%02d:%02dです。, with 64-bit arguments
+const char kTotalFormat[] = "\x8d\x87\x8c\x76\x90\xda\x91\xb1\x8e\x9e\x8a\xd4\x82\xcd"
+                            "%04lld:%02lld:%02lld\x82\xc5\x82\xb7\x81\x42";
+
+Outcome Failure(const char* text, unsigned icon, Focus focus) {
+    return Outcome{text, icon, focus, false};
+}
+
+// A year far out of range would overflow tm_year; no such moment fits a time value anyway.
+TimeValue BoundTime(int32_t year, int32_t month, int32_t day, int hour, int minute, int second) {
+    const int64_t tmYear = int64_t{year} - 1900;
+    if (tmYear < INT_MIN || tmYear > INT_MAX)
+        return -1;
+    struct tm local = {};
+    local.tm_year = static_cast<int>(tmYear);
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = 0;
+    return MakeTimeValue(local);
+}
+
+} // namespace
+
+std::string TotalText(int64_t seconds) {
+    char text[256];
+    std::snprintf(text, sizeof text, kTotalFormat, static_cast<long long>(seconds / 3600),
+                  static_cast<long long>((seconds / 60) % 60),
+                  static_cast<long long>(seconds % 60));
+    return text;
+}
+
+Outcome Calculate(const std::string& logPath, const std::string& yearText,
+                  const std::string& monthText, const PeriodRules& rules,
+                  const std::function<void()>& beginWait) {
+    if (logPath.empty())
+        return Failure(kNoLogPath, MB_ICONEXCLAMATION, Focus::LogFile);
+
+    Period period{};
+    switch (ComputePeriod(yearText, monthText, rules, &period)) {
+    case kPeriodValid:
+        break;
+    case kPeriodBadYear:
+        return Failure(kBadYear, MB_ICONEXCLAMATION, Focus::Year);
+    case kPeriodBadMonth:
+        return Failure(kBadMonth, MB_ICONEXCLAMATION, Focus::Month);
+    default:
+        // The day texts belong to the option dialog, so the focus stays where it is.
+        return Failure(kBadDay, MB_ICONEXCLAMATION, Focus::Unchanged);
+    }
+
+    const TimeValue start =
+        BoundTime(period.startYear, period.startMonth, period.startDay, 0, 0, 0);
+    const TimeValue end = BoundTime(period.endYear, period.endMonth, period.endDay, 23, 59, 59);
+    if (start == -1 || end == -1)
+        return Failure(kBadPeriod, MB_ICONEXCLAMATION, Focus::Year);
+
+    TextStream log;
+    if (!log.Open(logPath, "rt"))
+        return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
+
+    if (beginWait)
+        beginWait();
+    const int64_t total = ScanConnectionTime(log, start, end);
+    log.Close();
+    return Outcome{TotalText(total), MB_ICONINFORMATION, Focus::Unchanged, true};
+}

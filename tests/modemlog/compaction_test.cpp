@@ -1,0 +1,424 @@
+#include "modemlog/compaction.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "modemlog/log_size.h"
+#include "platform/syscalls.h"
+#include "support/sjis.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Conn() {
+    return Sjis(u8"接続が確立しました。");
+}
+
+std::string Marked(const char* stamp, const char8_t* text) {
+    return std::string(stamp) + " - " + Sjis(text) + "\r\n";
+}
+
+std::string Plain(const char* text) {
+    return std::string(text) + "\r\n";
+}
+
+std::string Bytes(const char* data, size_t size) {
+    return std::string(data, size);
+}
+
+Outcome Stop(const char8_t* text, Focus focus = Focus::Unchanged) {
+    return Outcome{Sjis(text), MB_ICONSTOP, focus, false};
+}
+
+const char8_t kFailed[] = u8"圧縮処理に失敗しました。";
+
+Outcome Compacted() {
+    return Outcome{Sjis(u8"ログファイルを圧縮しました。"), MB_ICONINFORMATION, Focus::Unchanged,
+                   true};
+}
+
+// Every entry under a directory with its kind and bytes, to show that nothing was touched.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(e.path(), root).string();
+        if (e.is_symlink())
+            entries[name] = "link " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            entries[name] = "directory";
+        else
+            entries[name] = "file " + ReadFileBytes(e.path().string());
+    }
+    return entries;
+}
+
+struct Fault {
+    sys::Op op;
+    const char* pathSuffix; // nullptr: any call of that kind
+    int callsLetThrough;
+    int error;
+};
+
+Fault g_fault;
+
+int InjectFault(sys::Op op, const char* path) {
+    if (op != g_fault.op)
+        return 0;
+    if (g_fault.pathSuffix) {
+        const std::string p = path ? path : "";
+        const std::string suffix = g_fault.pathSuffix;
+        if (p.size() < suffix.size() || p.compare(p.size() - suffix.size(), suffix.size(), suffix))
+            return 0;
+    }
+    if (g_fault.callsLetThrough-- > 0)
+        return 0;
+    return g_fault.error;
+}
+
+class ScopedFault {
+public:
+    explicit ScopedFault(const Fault& fault) {
+        g_fault = fault;
+        sys::SetFaultHook(InjectFault);
+    }
+    ~ScopedFault() { sys::SetFaultHook(nullptr); }
+};
+
+class ScopedCurrentDirectory {
+public:
+    explicit ScopedCurrentDirectory(const std::string& path) : m_old(fs::current_path()) {
+        fs::current_path(path);
+    }
+    ~ScopedCurrentDirectory() { fs::current_path(m_old); }
+
+private:
+    fs::path m_old;
+};
+
+TEST(MakeCompactionPaths, DerivedFromTheLogPath) {
+    struct Case {
+        std::string log, temporary, backup;
+    };
+    const Case kCases[] = {
+        {"C:\\WINDOWS\\Modemlog.txt", "C:\\WINDOWS\\$DIALTLY.TMP", "C:\\WINDOWS\\Modemlog.BAK"},
+        {"C:\\LOGS\\MODEM", "C:\\LOGS\\$DIALTLY.TMP", "C:\\LOGS\\MODEM.BAK"},
+        {"a.b.txt", "$DIALTLY.TMP", "a.b.BAK"},
+        {"Modemlog.txt", "$DIALTLY.TMP", "Modemlog.BAK"},
+        {"C:modem.log", "C:$DIALTLY.TMP", "C:modem.BAK"},
+        {"/home/user/logs.d/modem", "/home/user/logs.d/$DIALTLY.TMP",
+         "/home/user/logs.d/modem.BAK"},
+        {"C:\\logs/sub\\m.txt", "C:\\logs/sub\\$DIALTLY.TMP", "C:\\logs/sub\\m.BAK"},
+        {"logs/", "logs/$DIALTLY.TMP", "logs/.BAK"},
+        {"", "$DIALTLY.TMP", ".BAK"},
+        // 表 is 95 5C: its trail byte is no separator.
+        {"C:\\LOGS\\" + Sjis(u8"表.txt"), "C:\\LOGS\\$DIALTLY.TMP",
+         "C:\\LOGS\\" + Sjis(u8"表.BAK")},
+        {"C:\\" + Sjis(u8"表") + "\\Modemlog.txt", "C:\\" + Sjis(u8"表") + "\\$DIALTLY.TMP",
+         "C:\\" + Sjis(u8"表") + "\\Modemlog.BAK"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.log);
+        const CompactionPaths paths = MakeCompactionPaths(c.log);
+        EXPECT_EQ(paths.temporary, c.temporary);
+        EXPECT_EQ(paths.backup, c.backup);
+    }
+}
+
+class CompactionTest : public testing::Test {
+protected:
+    TempDir m_dir;
+    const std::string m_log = m_dir.File("Modemlog.txt");
+    const std::string m_backup = m_dir.File("Modemlog.BAK");
+    const std::string m_temp = m_dir.File("$DIALTLY.TMP");
+    const std::string m_before = Plain("06-10-1998 20:59:50 - ATZ") +
+                                 Marked("06-10-1998 21:00:00", u8"接続が確立しました。") +
+                                 Plain("06-10-1998 21:00:01 - 115200 bps") +
+                                 Marked("06-10-1998 22:30:15", u8"セッションの統計");
+    const std::string m_after = Marked("06-10-1998 21:00:00", u8"接続が確立しました。") +
+                                Marked("06-10-1998 22:30:15", u8"セッションの統計");
+};
+
+TEST_F(CompactionTest, KeepsOnlyMarkerLinesWhole) {
+    const std::string m1 = Marked("06-10-1998 21:00:00", u8"接続が確立しました。");
+    const std::string m2 = Marked("06-10-1998 21:00:00", u8"接続を確立しました。");
+    const std::string m3 = Marked("06-10-1998 22:30:15", u8"ｾｯｼｮﾝの統計情報");
+    const std::string m4 = Marked("06-10-1998 22:30:15", u8"セッションの統計");
+    const std::string x300(300, 'x');
+    struct Case {
+        const char* name;
+        std::string log;
+        std::string want;
+    };
+    const Case kCases[] = {
+        {"empty log", "", ""},
+        {"no marker line", Plain("06-10-1998 20:59:50 - ATZ") + Plain("OK"), ""},
+        {"every wording, in order, CR LF kept",
+         Plain("ATZ") + m1 + Plain("OK") + m2 + m3 + Plain("CONNECT") + m4 + Plain("NO CARRIER"),
+         m1 + m2 + m3 + m4},
+        {"only marker lines", m4 + m3 + m2 + m1, m4 + m3 + m2 + m1},
+        {"marker without a readable timestamp", Plain(("garbage " + Conn()).c_str()),
+         Plain(("garbage " + Conn()).c_str())},
+        {"LF line ends come out as CR LF", Conn() + "\n" + "OK\n", Conn() + "\r\n"},
+        {"last line without a line end", m1 + Conn(), m1 + Conn()},
+        {"lone CR inside a line", "a\rb" + Conn() + "\r\n", "a\rb" + Conn() + "\r\n"},
+        {"marker in the first piece of a long line", m1 + Conn() + x300 + "\r\n" + m2,
+         m1 + Conn() + x300 + "\r\n" + m2},
+        {"marker in a later piece", x300 + Conn() + "\r\n" + m2, x300 + Conn() + "\r\n" + m2},
+        {"marker in the third piece", x300 + x300 + Conn() + "\r\n", x300 + x300 + Conn() + "\r\n"},
+        {"marker cut in two by a piece boundary", std::string(250, 'x') + Conn() + "\r\n" + m2, m2},
+        {"long line without marker between marker lines", m1 + std::string(600, 'y') + "\r\n" + m2,
+         m1 + m2},
+        {"long unmarked last line of whole pieces", m1 + std::string(510, 'y'), m1},
+        {"long unmarked last line", m1 + std::string(400, 'y'), m1},
+        {"254 bytes and LF: one piece", Conn() + std::string(234, 'z') + "\r\n",
+         Conn() + std::string(234, 'z') + "\r\n"},
+        {"255 bytes: the LF comes alone", Conn() + std::string(235, 'z') + "\r\n" + m2,
+         Conn() + std::string(235, 'z') + "\r\n" + m2},
+        {"255 unmarked bytes and LF", m1 + std::string(255, 'z') + "\r\n" + m2, m1 + m2},
+        {"NUL after the marker", Conn() + Bytes("\0tail", 5) + "\r\n" + m2,
+         Conn() + Bytes("\0tail", 5) + "\r\n" + m2},
+        {"marker hidden behind a NUL", Bytes("abc\0", 4) + Conn() + "\r\n" + m2, m2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_log, c.log);
+        fs::remove(m_backup);
+        EXPECT_EQ(CompactLog(m_log), Compacted());
+        EXPECT_EQ(ReadFileBytes(m_log), c.want);
+        EXPECT_EQ(ReadFileBytes(m_backup), c.log);
+        EXPECT_FALSE(FileExists(m_temp));
+    }
+}
+
+TEST_F(CompactionTest, ReplacesThePreviousBackup) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_backup, "an older log");
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(ReadFileBytes(m_log), m_after);
+    EXPECT_EQ(ReadFileBytes(m_backup), m_before);
+    EXPECT_FALSE(FileExists(m_temp));
+}
+
+TEST_F(CompactionTest, EmptiesAStaleTemporaryFile) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_temp, "left over by a crash\r\n");
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(ReadFileBytes(m_log), m_after);
+}
+
+TEST_F(CompactionTest, TwiceInARow) {
+    WriteFileBytes(m_log, m_before);
+    ASSERT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(ReadFileBytes(m_log), m_after);
+    EXPECT_EQ(ReadFileBytes(m_backup), m_after);
+}
+
+TEST_F(CompactionTest, LogWithoutMarkersReadsZeroKilobytes) {
+    WriteFileBytes(m_log, std::string(5000, 'x') + "\r\n");
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(LogSizeText(m_log), "0KB");
+}
+
+TEST_F(CompactionTest, PathWithoutDirectoryUsesTheCurrentOne) {
+    WriteFileBytes(m_log, m_before);
+    ScopedCurrentDirectory cwd(m_dir.path());
+    EXPECT_EQ(CompactLog("Modemlog.txt"), Compacted());
+    EXPECT_EQ(ReadFileBytes(m_log), m_after);
+    EXPECT_EQ(ReadFileBytes(m_backup), m_before);
+}
+
+TEST_F(CompactionTest, DoubleByteFileName) {
+    // The OS sees the name in UTF-8; the system holds it in Shift_JIS.
+    WriteFileBytes(m_dir.File("表.txt"), m_before);
+    EXPECT_EQ(CompactLog(m_dir.path() + "/" + Sjis(u8"表.txt")), Compacted());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("表.txt")), m_after);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("表.BAK")), m_before);
+}
+
+TEST_F(CompactionTest, LogCannotBeOpened) {
+    fs::create_directory(m_dir.File("logs"));
+    WriteFileBytes(m_backup, "an older log");
+    const std::string kCases[] = {m_dir.File("missing.txt"), "", m_dir.File("logs"),
+                                  m_dir.File("logs") + "/"};
+    for (const std::string& path : kCases) {
+        SCOPED_TRACE(path);
+        const auto before = Snapshot(m_dir.path());
+        EXPECT_EQ(CompactLog(path), Stop(u8"ログファイルがみつかりません。", Focus::LogFile));
+        EXPECT_EQ(Snapshot(m_dir.path()), before);
+    }
+}
+
+TEST_F(CompactionTest, TemporaryFileCannotBeCreated) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_backup, "an older log");
+    WriteFileBytes(m_dir.File("victim.txt"), "not to be emptied");
+    struct Case {
+        const char* name;
+        void (*plant)(const std::string& temp, const std::string& dir);
+    };
+    const Case kCases[] = {
+        {"a directory at its name",
+         [](const std::string& temp, const std::string&) { fs::create_directory(temp); }},
+        {"a symbolic link to another file",
+         [](const std::string& temp, const std::string& dir) {
+             fs::create_symlink(dir + "/victim.txt", temp);
+         }},
+        {"a dangling symbolic link",
+         [](const std::string& temp, const std::string& dir) {
+             fs::create_symlink(dir + "/created.txt", temp);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_temp);
+        c.plant(m_temp, m_dir.path());
+        const auto before = Snapshot(m_dir.path());
+        EXPECT_EQ(CompactLog(m_log), Stop(u8"テンポラリファイルが作成できません。"));
+        EXPECT_EQ(Snapshot(m_dir.path()), before);
+    }
+}
+
+TEST_F(CompactionTest, TemporaryFileCannotBeCreatedInAReadOnlyDirectory) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root";
+    WriteFileBytes(m_log, m_before);
+    const auto before = Snapshot(m_dir.path());
+    chmod(m_dir.path().c_str(), 0500);
+    EXPECT_EQ(CompactLog(m_log), Stop(u8"テンポラリファイルが作成できません。"));
+    chmod(m_dir.path().c_str(), 0700);
+    EXPECT_EQ(Snapshot(m_dir.path()), before);
+}
+
+TEST_F(CompactionTest, LogCannotBeRenamedOntoABackupThatWillNotGo) {
+    WriteFileBytes(m_log, m_before);
+    fs::create_directory(m_backup);
+    WriteFileBytes(m_backup + "/keep.txt", "inside");
+    const auto before = Snapshot(m_dir.path());
+    EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
+    EXPECT_EQ(Snapshot(m_dir.path()), before);
+}
+
+TEST_F(CompactionTest, LogCannotBeRenamed) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_backup, "an older log");
+    ScopedFault fault({sys::Op::Rename, "/Modemlog.txt", 0, EACCES});
+    EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
+    EXPECT_EQ(ReadFileBytes(m_log), m_before);
+    EXPECT_FALSE(FileExists(m_backup));
+    EXPECT_FALSE(FileExists(m_temp));
+}
+
+TEST_F(CompactionTest, TemporaryFileCannotBeRenamed) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_backup, "an older log");
+    ScopedFault fault({sys::Op::Rename, "/$DIALTLY.TMP", 0, EACCES});
+    EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
+    EXPECT_FALSE(FileExists(m_log));
+    EXPECT_EQ(ReadFileBytes(m_backup), m_before);
+    EXPECT_FALSE(FileExists(m_temp));
+}
+
+TEST_F(CompactionTest, AShortCopyNeverReplacesTheLog) {
+    // Large enough that reading and writing each take more than one system call.
+    std::string log;
+    for (int i = 0; i < 3000; ++i)
+        log += m_before;
+    log += std::string(700, 'y') + "\r\n";
+    WriteFileBytes(m_log, log);
+    WriteFileBytes(m_backup, "an older log");
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case kCases[] = {
+        {"read error on the log", {sys::Op::Read, nullptr, 1, EIO}},
+        {"disk full while copying", {sys::Op::Write, nullptr, 0, ENOSPC}},
+        {"disk full on the last write", {sys::Op::Write, nullptr, 1, ENOSPC}},
+        {"temporary file fails to close", {sys::Op::Close, nullptr, 1, EIO}},
+        {"a long line cannot be taken back", {sys::Op::Truncate, nullptr, 0, EIO}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Snapshot(m_dir.path());
+        {
+            ScopedFault fault(c.fault);
+            EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
+        }
+        EXPECT_EQ(Snapshot(m_dir.path()), before);
+    }
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+}
+
+TEST_F(CompactionTest, RefusesPathsThatAreTheLogItself) {
+    struct Case {
+        const char* name;
+        std::string log;
+        void (*prepare)(const std::string& dir);
+    };
+    const auto none = [](const std::string&) {};
+    const Case kCases[] = {
+        {"extension .BAK", m_dir.File("modem.BAK"), none},
+        {"named like the temporary file", m_dir.File("$DIALTLY.TMP"), none},
+        {"another spelling", m_dir.path() + "/./$DIALTLY.TMP", none},
+        {"a link to the backup path", m_dir.File("alias.txt"),
+         [](const std::string& dir) { fs::create_symlink("alias.BAK", dir + "/alias.txt"); }},
+        {"a hard link at the temporary path", m_dir.File("linked.txt"),
+         [](const std::string& dir) {
+             fs::create_hard_link(dir + "/linked.txt", dir + "/$DIALTLY.TMP");
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string log = dir.path() + c.log.substr(m_dir.path().size());
+        const std::string target = c.log == m_dir.File("alias.txt") ? dir.File("alias.BAK") : log;
+        WriteFileBytes(target, m_before);
+        c.prepare(dir.path());
+        const auto before = Snapshot(dir.path());
+        EXPECT_EQ(CompactLog(log), Stop(kFailed));
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+}
+
+TEST_F(CompactionTest, DerivedPathsHoldAtMost259Bytes) {
+    struct Case {
+        size_t directoryLength; // with its final "/"
+        size_t baseNameLength;
+        bool refused;
+    };
+    const Case kCases[] = {
+        {247, 1, false}, // the temporary path has 259 bytes
+        {248, 1, true},
+        {50, 205, false}, // the backup path has 259 bytes
+        {50, 206, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.directoryLength << " " << c.baseNameLength);
+        TempDir root;
+        const std::string directory =
+            root.path() + "/" + std::string(c.directoryLength - root.path().size() - 2, 'd') + "/";
+        ASSERT_EQ(directory.size(), c.directoryLength);
+        fs::create_directory(directory);
+        const std::string log = directory + std::string(c.baseNameLength, 'm') + ".txt";
+        WriteFileBytes(log, m_before);
+        const auto before = Snapshot(root.path());
+        if (c.refused) {
+            EXPECT_EQ(CompactLog(log), Stop(kFailed));
+            EXPECT_EQ(Snapshot(root.path()), before);
+        } else {
+            EXPECT_EQ(CompactLog(log), Compacted());
+            EXPECT_EQ(ReadFileBytes(log), m_after);
+        }
+    }
+}
+
+} // namespace
