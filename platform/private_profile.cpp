@@ -1,1 +1,350 @@
 #include "platform/private_profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "platform/atoi.h"
+#include "platform/native_path.h"
+#include "platform/syscalls.h"
+#include "platform/windows_directory.h"
+
+namespace {
+
+constexpr size_t kMaxTextBytes = 4095;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr mode_t kNewFileMode = 0600;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool HasLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// The text as a C string of the caller's 4096-byte buffer would hold it.
+std::string Cut(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    return std::string(text.substr(0, kMaxTextBytes));
+}
+
+// A line of the file: its text is [begin, end), its line end [end, next).
+struct Line {
+    size_t begin;
+    size_t end;
+    size_t next;
+};
+
+size_t BodyStart(std::string_view text) {
+    return text.starts_with(kBom) ? kBom.size() : 0;
+}
+
+std::vector<Line> SplitLines(std::string_view text) {
+    std::vector<Line> lines;
+    for (size_t begin = BodyStart(text); begin < text.size();) {
+        const size_t lf = text.find('\n', begin);
+        if (lf == std::string_view::npos) {
+            lines.push_back({begin, text.size(), text.size()});
+            break;
+        }
+        const size_t end = lf > begin && text[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.push_back({begin, end, lf + 1});
+        begin = lf + 1;
+    }
+    return lines;
+}
+
+// New lines follow the file's own convention; a file without one gets the platform's CR LF.
+std::string_view LineEndOf(std::string_view text) {
+    const size_t lf = text.find('\n');
+    return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+}
+
+// Where a key stands, or would go, in the first section of its name.
+struct Location {
+    std::optional<size_t> lastLineOfSection; // the header or the section's last key line
+    std::optional<size_t> keyLine;
+    size_t valueBegin = 0; // just after the key line's "="
+};
+
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (!line.starts_with('['))
+        return std::nullopt;
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return Trim(line.substr(1, close - 1));
+}
+
+Location Locate(std::string_view text, const std::vector<Line>& lines, std::string_view section,
+                std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
+    Location where;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = text.substr(lines[i].begin, lines[i].end - lines[i].begin);
+        if (const auto name = SectionName(line)) {
+            // Only the first section of the name counts; a later duplicate is ignored.
+            if (inSection)
+                break;
+            if (EqualsIgnoringCase(*name, section)) {
+                inSection = true;
+                where.lastLineOfSection = i;
+            }
+            continue;
+        }
+        const std::string_view trimmed = Trim(line);
+        const size_t equals = trimmed.find('=');
+        if (!inSection || trimmed.starts_with(';') || equals == std::string_view::npos)
+            continue;
+        where.lastLineOfSection = i;
+        if (!where.keyLine && EqualsIgnoringCase(Trim(trimmed.substr(0, equals)), key)) {
+            where.keyLine = i;
+            where.valueBegin = lines[i].begin + line.find('=') + 1;
+        }
+    }
+    return where;
+}
+
+std::string DecodeValue(std::string_view stored) {
+    stored = Trim(stored);
+    if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"')
+        stored = stored.substr(1, stored.size() - 2);
+    return Cut(stored);
+}
+
+// Quotes keep blanks at either end, and quotes of the text's own, from being taken off on reading.
+std::string EncodeValue(std::string_view value) {
+    const bool needsQuotes =
+        !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    return needsQuotes ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
+// The text of the stored value, or nothing when the section or key is missing.
+std::optional<std::string> Lookup(std::string_view text, std::string_view section,
+                                  std::string_view key) {
+    const std::vector<Line> lines = SplitLines(text);
+    const Location where = Locate(text, lines, section, key);
+    if (!where.keyLine)
+        return std::nullopt;
+    return DecodeValue(text.substr(where.valueBegin, lines[*where.keyLine].end - where.valueBegin));
+}
+
+std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    const std::vector<Line> lines = SplitLines(text);
+    const Location where = Locate(text, lines, section, key);
+    const std::string_view eol = LineEndOf(text);
+    const std::string encoded = EncodeValue(value);
+    std::string result;
+    if (where.keyLine) {
+        result.append(text.substr(0, where.valueBegin));
+        result.append(encoded);
+        result.append(text.substr(lines[*where.keyLine].end));
+        return result;
+    }
+    const std::string keyLine = std::string(Trim(key)) + "=" + encoded + std::string(eol);
+    if (where.lastLineOfSection) {
+        const Line& anchor = lines[*where.lastLineOfSection];
+        result.append(text.substr(0, anchor.next));
+        if (anchor.next == anchor.end)
+            result.append(eol);
+        result.append(keyLine);
+        result.append(text.substr(anchor.next));
+        return result;
+    }
+    result.append(text);
+    if (text.size() > BodyStart(text) && text.back() != '\n')
+        result.append(eol);
+    result.append("[").append(Trim(section)).append("]").append(eol);
+    result.append(keyLine);
+    return result;
+}
+
+bool IsStorableSection(std::string_view section) {
+    section = Trim(section);
+    return !section.empty() && !HasLineBreakOrNul(section) &&
+           section.find(']') == std::string_view::npos;
+}
+
+// A key that would read back as another key, a comment or a section header is not stored.
+bool IsStorableKey(std::string_view key) {
+    key = Trim(key);
+    return !key.empty() && !HasLineBreakOrNul(key) && key.find('=') == std::string_view::npos &&
+           !key.starts_with('[') && !key.starts_with(';');
+}
+
+bool IsBareName(const std::string& file) {
+    return file.find('/') == std::string::npos;
+}
+
+bool ResolveFile(const std::string& file, std::string* native) {
+    if (!IsBareName(file))
+        return NativePath(file, native);
+    const std::string directory = GetWindowsDirectoryA();
+    return !directory.empty() && NativePath(directory + "/" + file, native);
+}
+
+bool ReadAll(int fd, std::string* text) {
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = sys::Read(fd, buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        text->append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Opens and reads a regular file whole: 0, or the errno of what went wrong.
+int LoadFile(const std::string& native, int flags, std::string* text, mode_t* mode) {
+    const int fd = sys::Open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    int error = 0;
+    if (sys::Fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if (!ReadAll(fd, text))
+        error = errno;
+    sys::Close(fd);
+    if (error == 0 && mode)
+        *mode = st.st_mode & 0777;
+    return error;
+}
+
+// The current contents for an update: empty for a missing file; false when the file exists but
+// cannot be both read and written, as a read-only settings file must stay as it is.
+bool LoadForUpdate(const std::string& native, std::string* text, mode_t* mode) {
+    const int error = LoadFile(native, O_RDWR, text, mode);
+    if (error == ENOENT) {
+        text->clear();
+        *mode = kNewFileMode;
+    }
+    return error == 0 || error == ENOENT;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = sys::Write(fd, data.data(), data.size());
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A name in the file's own directory that nobody else can have taken: O_EXCL refuses an existing
+// file and O_NOFOLLOW a planted link.
+int CreateTemporary(const std::string& native, mode_t mode, std::string* temporary) {
+    const size_t slash = native.rfind('/');
+    const std::string prefix =
+        native.substr(0, slash + 1) + "." + native.substr(slash + 1) + ".tmp";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temporary = prefix + std::to_string(random() % 1000000);
+        const int fd = sys::Open(temporary->c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void SyncDirectoryOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    const std::string directory = slash == 0 ? "/" : native.substr(0, slash);
+    const int fd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    sys::Fsync(fd);
+    sys::Close(fd);
+}
+
+// Readers see the old file or the new one whole, never a part of either.
+bool ReplaceFile(const std::string& native, std::string_view contents, mode_t mode) {
+    std::string temporary;
+    const int fd = CreateTemporary(native, mode, &temporary);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, contents) && sys::Fsync(fd) == 0;
+    ok = sys::Close(fd) == 0 && ok;
+    ok = ok && sys::RenameReplace(temporary.c_str(), native.c_str()) == 0;
+    if (!ok) {
+        sys::Unlink(temporary.c_str());
+        return false;
+    }
+    SyncDirectoryOf(native);
+    return true;
+}
+
+std::optional<std::string> ReadStored(const std::string& section, const std::string& key,
+                                      const std::string& file) {
+    std::string native, text;
+    if (!ResolveFile(file, &native) || LoadFile(native, O_RDONLY, &text, nullptr) != 0)
+        return std::nullopt;
+    return Lookup(text, section, key);
+}
+
+} // namespace
+
+std::string GetPrivateProfileStringA(const std::string& section, const std::string& key,
+                                     const std::string& defaultText, const std::string& file) {
+    const std::optional<std::string> stored = ReadStored(section, key, file);
+    return stored ? *stored : Cut(defaultText);
+}
+
+int32_t GetPrivateProfileIntA(const std::string& section, const std::string& key,
+                              int32_t defaultValue, const std::string& file) {
+    const std::optional<std::string> stored = ReadStored(section, key, file);
+    return stored && !stored->empty() ? Atoi(*stored) : defaultValue;
+}
+
+bool WritePrivateProfileStringA(const std::string& section, const std::string& key,
+                                const std::string& value, const std::string& file) {
+    if (!IsStorableSection(section) || !IsStorableKey(key) || HasLineBreakOrNul(value))
+        return false;
+    if (IsBareName(file) && !CreateWindowsDirectory())
+        return false;
+    std::string native, text;
+    mode_t mode;
+    if (!ResolveFile(file, &native) || !LoadForUpdate(native, &text, &mode))
+        return false;
+    const std::string updated = WithValue(text, section, key, value);
+    return updated == text || ReplaceFile(native, updated, mode);
+}

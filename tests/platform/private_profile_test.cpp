@@ -1,0 +1,329 @@
+#include "platform/private_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/syscalls.h"
+#include "support/sjis.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class PrivateProfile : public testing::Test {
+protected:
+    TempDir m_dir;
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path().c_str()};
+    std::string m_file = m_dir.File("test.ini");
+
+    std::string Read(const char* section, const char* key, const char* defaultText = "<none>") {
+        return GetPrivateProfileStringA(section, key, defaultText, m_file);
+    }
+    bool Write(const std::string& section, const std::string& key, const std::string& value) {
+        return WritePrivateProfileStringA(section, key, value, m_file);
+    }
+    std::vector<std::string> DirectoryEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(PrivateProfile, ReadsStoredText) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        const char* section;
+        const char* key;
+        std::string want;
+    };
+    const Case kCases[] = {
+        {"crlf", "[App]\r\nLogFile=C:\\log.txt\r\n", "App", "LogFile", "C:\\log.txt"},
+        {"lf", "[App]\nLogFile=C:\\log.txt\n", "App", "LogFile", "C:\\log.txt"},
+        {"no final line end", "[App]\r\nKey=v", "App", "Key", "v"},
+        {"section case", "[DIALTLY]\r\nKey=v\r\n", "dialtly", "Key", "v"},
+        {"key case", "[App]\r\nSTARTDAY=2\r\n", "App", "startDay", "2"},
+        {"blanks trimmed", "[App]\r\n  Key \t=  a b \t\r\n", "App", "Key", "a b"},
+        {"header blanks", "  [ App ]  \r\nKey=v\r\n", "App", "Key", "v"},
+        {"quotes taken off", "[App]\r\nKey=\" a \"\r\n", "App", "Key", " a "},
+        {"lone quote kept", "[App]\r\nKey=\"\r\n", "App", "Key", "\""},
+        {"inner quotes kept", "[App]\r\nKey=a\"b\"\r\n", "App", "Key", "a\"b\""},
+        {"empty value", "[App]\r\nKey=\r\n", "App", "Key", ""},
+        {"equals in value", "[App]\r\nKey=a=b\r\n", "App", "Key", "a=b"},
+        {"missing key", "[App]\r\nOther=v\r\n", "App", "Key", "<none>"},
+        {"missing section", "[Other]\r\nKey=v\r\n", "App", "Key", "<none>"},
+        {"key of next section", "[App]\r\nA=1\r\n[Other]\r\nKey=v\r\n", "App", "Key", "<none>"},
+        {"key before any section", "Key=v\r\n[App]\r\n", "App", "Key", "<none>"},
+        {"comment is no key", "[App]\r\n;Key=v\r\n", "App", "Key", "<none>"},
+        {"line without equals", "[App]\r\nKey\r\n", "App", "Key", "<none>"},
+        {"first duplicate key", "[App]\r\nKey=1\r\nkey=2\r\n", "App", "Key", "1"},
+        {"first duplicate section", "[App]\r\nA=1\r\n[app]\r\nKey=2\r\n", "App", "Key", "<none>"},
+        {"bom", "\xEF\xBB\xBF[App]\r\nKey=v\r\n", "App", "Key", "v"},
+        {"shift_jis", Sjis(u8"[App]\r\nKey=表示\r\n"), "App", "Key", Sjis(u8"表示")},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_file, c.contents);
+        EXPECT_EQ(Read(c.section, c.key), c.want);
+    }
+}
+
+TEST_F(PrivateProfile, MissingFileGivesDefault) {
+    EXPECT_EQ(Read("App", "Key", "dflt"), "dflt");
+    EXPECT_EQ(GetPrivateProfileIntA("App", "Key", 7, m_file), 7);
+}
+
+TEST_F(PrivateProfile, LongTextIsCutAt4095Bytes) {
+    const std::string stored(5000, 'x');
+    WriteFileBytes(m_file, "[App]\r\nKey=" + stored + "\r\n");
+    EXPECT_EQ(Read("App", "Key"), stored.substr(0, 4095));
+}
+
+TEST_F(PrivateProfile, ReadsIntegers) {
+    struct Case {
+        const char* line;
+        int32_t want;
+    };
+    const Case kCases[] = {
+        {"Key=2", 2},
+        {"Key=0", 0},
+        {"Key=-3", -3},
+        {"Key= 12 ", 12},
+        {"Key=12abc", 12},
+        {"Key=abc", 0},
+        {"Key=\"5\"", 5},
+        {"Key=", 99},
+        {"Key=   ", 99},
+        {"Other=1", 99},
+        {"Key=99999999999", INT32_MAX},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        WriteFileBytes(m_file, std::string("[App]\r\n") + c.line + "\r\n");
+        EXPECT_EQ(GetPrivateProfileIntA("App", "Key", 99, m_file), c.want);
+    }
+}
+
+TEST_F(PrivateProfile, WriteChangesOnlyWhatItMust) {
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case kCases[] = {
+        {"new file", "", "App", "Key", "v", "[App]\r\nKey=v\r\n"},
+        {"replace in place", "; mine\r\n[App]\r\nA=1\r\nKey=old\r\nB=2\r\n\r\n[X]\r\nKey=x\r\n",
+         "App", "Key", "new", "; mine\r\n[App]\r\nA=1\r\nKey=new\r\nB=2\r\n\r\n[X]\r\nKey=x\r\n"},
+        {"stored spelling kept", "[APP]\r\n  KEY = old\r\n", "app", "key", "new",
+         "[APP]\r\n  KEY =new\r\n"},
+        {"lf file", "[App]\nKey=old\nB=2\n", "App", "Key", "new", "[App]\nKey=new\nB=2\n"},
+        {"new key after last key", "[App]\r\nA=1\r\nnote\r\n;c=1\r\nB=2\r\n\r\n[X]\r\n", "App",
+         "Key", "v", "[App]\r\nA=1\r\nnote\r\n;c=1\r\nB=2\r\nKey=v\r\n\r\n[X]\r\n"},
+        {"new key in empty section", "[App]\r\n\r\n[X]\r\nK=1\r\n", "App", "Key", "v",
+         "[App]\r\nKey=v\r\n\r\n[X]\r\nK=1\r\n"},
+        {"new key lf", "[App]\nA=1\n", "App", "Key", "v", "[App]\nA=1\nKey=v\n"},
+        {"new key after unterminated line", "[App]\r\nA=1", "App", "Key", "v",
+         "[App]\r\nA=1\r\nKey=v\r\n"},
+        {"header unterminated", "[App]", "App", "Key", "v", "[App]\r\nKey=v\r\n"},
+        {"new section at end", "[X]\r\nK=1\r\n", "App", "Key", "v",
+         "[X]\r\nK=1\r\n[App]\r\nKey=v\r\n"},
+        {"new section lf", "[X]\nK=1\n", "App", "Key", "v", "[X]\nK=1\n[App]\nKey=v\n"},
+        {"new section unterminated", "[X]\nK=1", "App", "Key", "v", "[X]\nK=1\n[App]\nKey=v\n"},
+        {"first duplicate key", "[App]\r\nKey=1\r\nKey=2\r\n", "App", "Key", "v",
+         "[App]\r\nKey=v\r\nKey=2\r\n"},
+        {"first duplicate section", "[App]\r\nA=1\r\n[App]\r\nKey=2\r\n", "App", "Key", "v",
+         "[App]\r\nA=1\r\nKey=v\r\n[App]\r\nKey=2\r\n"},
+        {"bom kept", "\xEF\xBB\xBF[App]\r\nKey=1\r\n", "App", "Key", "v",
+         "\xEF\xBB\xBF[App]\r\nKey=v\r\n"},
+        {"bom only", "\xEF\xBB\xBF", "App", "Key", "v", "\xEF\xBB\xBF[App]\r\nKey=v\r\n"},
+        {"empty value", "[App]\r\nKey=1\r\n", "App", "Key", "", "[App]\r\nKey=\r\n"},
+        {"blanks quoted", "", "App", "Key", " 25", "[App]\r\nKey=\" 25\"\r\n"},
+        {"quotes quoted", "", "App", "Key", "\"a\"", "[App]\r\nKey=\"\"a\"\"\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file);
+        if (!c.before.empty())
+            WriteFileBytes(m_file, c.before);
+        EXPECT_TRUE(Write(c.section, c.key, c.value));
+        EXPECT_EQ(ReadFileBytes(m_file), c.after);
+    }
+}
+
+TEST_F(PrivateProfile, TextsRoundTripExactly) {
+    const std::string kValues[] = {
+        "",
+        "25",
+        " 25",
+        "25 ",
+        "\t",
+        "  ",
+        "\"",
+        "\"quoted\"",
+        "\" x \"",
+        "a \"b\"",
+        "=",
+        ";x",
+        "[x]",
+        "a=b",
+        Sjis(u8"C:\\表\\ログ.txt"),
+        std::string(4095, 'y'),
+    };
+    WriteFileBytes(m_file, "[App]\r\nOther=keep\r\n");
+    for (const std::string& value : kValues) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(Write("App", "Key", value));
+        EXPECT_EQ(Read("App", "Key"), value);
+        EXPECT_EQ(Read("App", "Other"), "keep");
+    }
+}
+
+TEST_F(PrivateProfile, RefusesWhatCouldForgeOtherLines) {
+    struct Case {
+        const char* name;
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    const Case kCases[] = {
+        {"lf in value", "App", "Key", "a\nEvil=1"},
+        {"cr in value", "App", "Key", "a\rEvil=1"},
+        {"section in value", "App", "Key", "a\r\n[Evil]\r\nKey=1"},
+        {"value ends in line break", "App", "Key", "a\n"},
+        {"nul in value", "App", "Key", std::string("a\0b", 3)},
+        {"line break in key", "App", "K\r\nEvil", "1"},
+        {"equals in key", "App", "Evil=1\r\nKey", "1"},
+        {"key like a header", "App", "[Evil]", "1"},
+        {"key like a comment", "App", ";Key", "1"},
+        {"empty key", "App", " ", "1"},
+        {"line break in section", "App]\r\n[Evil", "Key", "1"},
+        {"bracket in section", "App]x", "Key", "1"},
+        {"empty section", "", "Key", "1"},
+    };
+    const std::string before = "[App]\r\nKey=old\r\n";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_file, before);
+        EXPECT_FALSE(Write(c.section, c.key, c.value));
+        EXPECT_EQ(ReadFileBytes(m_file), before);
+    }
+}
+
+TEST_F(PrivateProfile, BareNameLiesInCreatedWindowsDirectory) {
+    const std::string directory = m_dir.File("dialtally");
+    ASSERT_FALSE(FileExists(directory));
+    EXPECT_EQ(GetPrivateProfileStringA("App", "Key", "d", "APP.INI"), "d");
+    ASSERT_TRUE(WritePrivateProfileStringA("App", "Key", "v", "APP.INI"));
+    EXPECT_EQ(ReadFileBytes(directory + "/APP.INI"), "[App]\r\nKey=v\r\n");
+    EXPECT_EQ(GetPrivateProfileStringA("App", "Key", "d", "APP.INI"), "v");
+    struct stat st;
+    ASSERT_EQ(stat(directory.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(PrivateProfile, BareNameFailsWithoutWindowsDirectory) {
+    // A directory name that Shift_JIS cannot hold leaves no Windows directory at all.
+    ScopedEnv config("XDG_CONFIG_HOME", (m_dir.path() + "/\xFF").c_str());
+    EXPECT_FALSE(WritePrivateProfileStringA("App", "Key", "v", "APP.INI"));
+    EXPECT_EQ(GetPrivateProfileStringA("App", "Key", "d", "APP.INI"), "d");
+}
+
+TEST_F(PrivateProfile, NewFileIsPrivateAndReplacedFileKeepsItsMode) {
+    ASSERT_TRUE(Write("App", "Key", "v"));
+    struct stat st;
+    ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(chmod(m_file.c_str(), 0640), 0);
+    ASSERT_TRUE(Write("App", "Key", "w"));
+    ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(PrivateProfile, ReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    const std::string before = "[App]\r\nKey=old\r\n";
+    WriteFileBytes(m_file, before);
+    ASSERT_EQ(chmod(m_file.c_str(), 0444), 0);
+    EXPECT_FALSE(Write("App", "Key", "new"));
+    EXPECT_EQ(ReadFileBytes(m_file), before);
+}
+
+TEST_F(PrivateProfile, PathThatIsNoRegularFileIsLeftAlone) {
+    std::filesystem::create_directory(m_file);
+    EXPECT_FALSE(Write("App", "Key", "v"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_file));
+    EXPECT_EQ(Read("App", "Key"), "<none>");
+}
+
+sys::Op g_failingOp;
+int g_failingErrno;
+
+int FailChosenOp(sys::Op op, const char*) {
+    return op == g_failingOp ? g_failingErrno : 0;
+}
+
+struct ScopedFault {
+    ScopedFault(sys::Op op, int error) {
+        g_failingOp = op;
+        g_failingErrno = error;
+        sys::SetFaultHook(FailChosenOp);
+    }
+    ~ScopedFault() { sys::SetFaultHook(nullptr); }
+};
+
+TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
+    struct Case {
+        const char* name;
+        sys::Op op;
+        int error;
+    };
+    const Case kCases[] = {
+        {"open", sys::Op::Open, EACCES},    {"read", sys::Op::Read, EIO},
+        {"stat", sys::Op::Stat, EIO},       {"write", sys::Op::Write, ENOSPC},
+        {"fsync", sys::Op::Fsync, EIO},     {"close", sys::Op::Close, EIO},
+        {"rename", sys::Op::Rename, EXDEV},
+    };
+    const std::string before = "; keep\r\n[App]\r\nKey=old\r\nOther=1\r\n";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_file, before);
+        {
+            ScopedFault fault(c.op, c.error);
+            EXPECT_FALSE(Write("App", "Key", std::string(100000, 'n')));
+        }
+        EXPECT_EQ(ReadFileBytes(m_file), before);
+        EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+    }
+}
+
+TEST_F(PrivateProfile, FailedWriteCreatesNoFile) {
+    {
+        ScopedFault fault(sys::Op::Write, ENOSPC);
+        EXPECT_FALSE(Write("App", "Key", "v"));
+    }
+    EXPECT_TRUE(DirectoryEntries().empty());
+}
+
+TEST_F(PrivateProfile, UnchangedValueNeedsNoWrite) {
+    const std::string before = "[App]\r\nKey=same\r\n";
+    WriteFileBytes(m_file, before);
+    {
+        ScopedFault fault(sys::Op::Write, ENOSPC);
+        EXPECT_TRUE(Write("App", "key", "same"));
+    }
+    EXPECT_EQ(ReadFileBytes(m_file), before);
+}
+
+} // namespace
