@@ -1,0 +1,177 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/syscalls.h"
+#include "support/sjis.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const PeriodRules kCalendarMonth = {1, 0, "", 1, 1, ""};
+
+class SettingsStore : public testing::Test {
+protected:
+    TempDir m_dir;
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path().c_str()};
+    std::string m_windows = m_dir.File("dialtally");
+    std::string m_ini = m_windows + "/DIALTLY.INI";
+
+    void Store(const std::string& contents) {
+        mkdir(m_windows.c_str(), 0700);
+        WriteFileBytes(m_ini, contents);
+    }
+};
+
+TEST_F(SettingsStore, FirstRunGivesDefaultsAndExitStoresAllSevenKeys) {
+    const std::string defaultLog = m_windows + "/Modemlog.txt";
+    EXPECT_EQ(DefaultLogPath(), defaultLog);
+    const Settings settings = LoadSettings("DIALTLY");
+    EXPECT_EQ(settings.logFile, defaultLog);
+    EXPECT_EQ(settings.savedLogFile, "");
+    EXPECT_EQ(settings.rules, kCalendarMonth);
+    EXPECT_FALSE(FileExists(m_windows)) << "loading creates nothing";
+
+    SaveSettings("DIALTLY", settings);
+    EXPECT_EQ(ReadFileBytes(m_ini), "[DIALTLY]\r\nLogFile=" + defaultLog +
+                                        "\r\nStartMonth=1\r\nStartDay=0\r\nStartDaySpecified=\r\n"
+                                        "EndMonth=1\r\nEndDay=1\r\nEndDaySpecified=\r\n");
+}
+
+TEST_F(SettingsStore, FirstRunWithEmptiedPathStoresOnlyTheRules) {
+    Settings settings = LoadSettings("DIALTLY");
+    settings.logFile.clear();
+    SaveSettings("DIALTLY", settings);
+    EXPECT_EQ(ReadFileBytes(m_ini), "[DIALTLY]\r\nStartMonth=1\r\nStartDay=0\r\n"
+                                    "StartDaySpecified=\r\nEndMonth=1\r\nEndDay=1\r\n"
+                                    "EndDaySpecified=\r\n");
+}
+
+TEST_F(SettingsStore, PathIsWrittenOnlyWhenItDiffers) {
+    // The stored value is quoted, so an untouched line can be told from a rewritten one.
+    const std::string rules = "StartMonth=1\r\nStartDay=0\r\nStartDaySpecified=\r\nEndMonth=1\r\n"
+                              "EndDay=1\r\nEndDaySpecified=\r\n";
+    struct Case {
+        const char* name;
+        std::string atExit;
+        std::string logFileLine;
+    };
+    const Case kCases[] = {
+        {"unchanged", "/logs/Modem.txt", "LogFile=\"/logs/Modem.txt\""},
+        {"case changed", "/logs/modem.txt", "LogFile=/logs/modem.txt"},
+        {"changed", "/other/log.txt", "LogFile=/other/log.txt"},
+        {"emptied", "", "LogFile="},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Store("[DIALTLY]\r\nLogFile=\"/logs/Modem.txt\"\r\n");
+        Settings settings = LoadSettings("DIALTLY");
+        ASSERT_EQ(settings.logFile, "/logs/Modem.txt");
+        ASSERT_EQ(settings.savedLogFile, "/logs/Modem.txt");
+        settings.logFile = c.atExit;
+        SaveSettings("DIALTLY", settings);
+        EXPECT_EQ(ReadFileBytes(m_ini), "[DIALTLY]\r\n" + c.logFileLine + "\r\n" + rules);
+    }
+}
+
+TEST_F(SettingsStore, EmptiedPathGivesDefaultOnNextRun) {
+    Store("[DIALTLY]\r\nLogFile=/logs/Modem.txt\r\n");
+    Settings settings = LoadSettings("DIALTLY");
+    settings.logFile.clear();
+    SaveSettings("DIALTLY", settings);
+
+    const Settings next = LoadSettings("DIALTLY");
+    EXPECT_EQ(next.logFile, DefaultLogPath());
+    EXPECT_EQ(next.savedLogFile, "");
+}
+
+TEST_F(SettingsStore, LoadsValuesAsStored) {
+    struct Case {
+        const char* name;
+        const char* body;
+        PeriodRules want;
+    };
+    const Case kCases[] = {
+        {"out of range",
+         "StartMonth=7\r\nStartDay=-1\r\nEndMonth=-5\r\nEndDay=3\r\n",
+         {7, -1, "", -5, 3, ""}},
+        {"not numbers", "StartMonth=x\r\nStartDay=2nd\r\n", {0, 2, "", 1, 1, ""}},
+        {"empty values", "StartMonth=\r\nStartDay=\r\nEndMonth=\r\nEndDay=\r\n", kCalendarMonth},
+        {"texts", "StartDaySpecified=21\r\nEndDaySpecified=abc\r\n", {1, 0, "21", 1, 1, "abc"}},
+        {"other case", "startmonth=0\r\nENDDAY=2\r\n", {0, 0, "", 1, 2, ""}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Store(std::string("[dialtly]\r\n") + c.body);
+        const Settings settings = LoadSettings("DIALTLY");
+        EXPECT_EQ(settings.rules, c.want);
+        EXPECT_EQ(settings.logFile, DefaultLogPath());
+    }
+}
+
+TEST_F(SettingsStore, SavedSettingsLoadBackUnchanged) {
+    const Settings kCases[] = {
+        {"/logs/a.txt", "", {0, 2, "25", 2, 2, ""}},
+        {"/logs/a.txt", "", {2, 1, " 25 ", 0, 0, "\"20\""}},
+        {Sjis(u8"/ログ/表.txt"), "", {1, 2, Sjis(u8"２５"), 1, 2, "0"}},
+        {" /spaced.txt ", "", {-1, -1, "", -1, -1, ""}},
+    };
+    for (const Settings& saved : kCases) {
+        SCOPED_TRACE(saved.logFile);
+        SaveSettings("DIALTLY", saved);
+        const Settings loaded = LoadSettings("DIALTLY");
+        EXPECT_EQ(loaded.logFile, saved.logFile);
+        EXPECT_EQ(loaded.savedLogFile, saved.logFile);
+        EXPECT_EQ(loaded.rules, saved.rules);
+    }
+}
+
+TEST_F(SettingsStore, OtherLinesOfTheFileSurviveASave) {
+    Store("; edited by hand\r\n[Other]\r\nKey=1\r\n[DIALTLY]\r\nStartMonth=0\r\nExtra=keep\r\n");
+    Settings settings = LoadSettings("DIALTLY");
+    settings.rules.m_nStartMonth = 2;
+    SaveSettings("DIALTLY", settings);
+    EXPECT_EQ(ReadFileBytes(m_ini),
+              "; edited by hand\r\n[Other]\r\nKey=1\r\n[DIALTLY]\r\nStartMonth=2\r\nExtra=keep\r\n"
+              "LogFile=" +
+                  DefaultLogPath() +
+                  "\r\nStartDay=0\r\nStartDaySpecified=\r\nEndMonth=1\r\nEndDay=1\r\n"
+                  "EndDaySpecified=\r\n");
+}
+
+TEST_F(SettingsStore, FailedSaveLeavesFileAsItWas) {
+    const std::string before = "[DIALTLY]\r\nLogFile=/logs/a.txt\r\nStartMonth=0\r\n";
+    Store(before);
+    Settings settings = LoadSettings("DIALTLY");
+    settings.logFile = "/logs/b.txt";
+    settings.rules.m_nStartMonth = 2;
+    sys::SetFaultHook([](sys::Op op, const char*) { return op == sys::Op::Write ? ENOSPC : 0; });
+    SaveSettings("DIALTLY", settings);
+    sys::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadFileBytes(m_ini), before);
+}
+
+TEST(SettingsLocation, WithoutConfigHomeUsesHomeConfig) {
+    TempDir home;
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv env("HOME", home.path().c_str());
+    const std::string windows = home.File(".config/dialtally");
+    EXPECT_EQ(DefaultLogPath(), windows + "/Modemlog.txt");
+    SaveSettings("DIALTLY", LoadSettings("DIALTLY"));
+    EXPECT_EQ(LoadSettings("DIALTLY").savedLogFile, windows + "/Modemlog.txt");
+    EXPECT_TRUE(FileExists(windows + "/DIALTLY.INI"));
+}
+
+TEST(SettingsLocation, WithoutWindowsDirectoryTheLogIsBare) {
+    ScopedEnv config("XDG_CONFIG_HOME", "/cfg/\xFF");
+    EXPECT_EQ(DefaultLogPath(), "Modemlog.txt");
+    const Settings settings = LoadSettings("DIALTLY");
+    EXPECT_EQ(settings.logFile, "Modemlog.txt");
+    EXPECT_EQ(settings.rules, kCalendarMonth);
+    SaveSettings("DIALTLY", settings);
+    EXPECT_FALSE(FileExists("DIALTLY.INI")) << "no settings file lands in the working directory";
+}
+
+} // namespace
