@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -45,6 +46,13 @@ Outcome Compacted() {
                    true};
 }
 
+// Size and hash, so that a failed comparison does not print whole logs.
+std::string Fingerprint(const std::string& path) {
+    const std::string bytes = ReadFileBytes(path);
+    return "file of " + std::to_string(bytes.size()) + " bytes, hash " +
+           std::to_string(std::hash<std::string>()(bytes));
+}
+
 // Every entry under a directory with its kind and bytes, to show that nothing was touched.
 std::map<std::string, std::string> Snapshot(const std::string& root) {
     std::map<std::string, std::string> entries;
@@ -55,7 +63,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
         else if (e.is_directory())
             entries[name] = "directory";
         else
-            entries[name] = "file " + ReadFileBytes(e.path().string());
+            entries[name] = Fingerprint(e.path().string());
     }
     return entries;
 }
