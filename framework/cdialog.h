@@ -33,6 +33,8 @@ public:
     // TRUE: the framework gives the focus to the first control with a tab stop.
     virtual BOOL OnInitDialog();
 
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 protected:
     virtual void OnOK();
     virtual void OnCancel();

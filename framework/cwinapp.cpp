@@ -1,0 +1,87 @@
+#include "framework/cwinapp.h"
+
+#include <QApplication>
+
+#include "framework/gdi.h"
+#include "framework/message_box.h"
+#include "platform/encoding.h"
+#include "platform/module_file_name.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+// The executable's path with its extension, if its file name has one, replaced by ".HLP".
+std::string HelpFilePath(const std::string& modulePath) {
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < modulePath.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(modulePath[i]);
+        if (IsSjisLeadByte(c))
+            ++i;
+        else if (c == '/' || c == '\\')
+            dot = std::string::npos;
+        else if (c == '.')
+            dot = i;
+    }
+    return modulePath.substr(0, dot) + ".HLP";
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(const char* appName) {
+    const std::string modulePath = GetModuleFileNameA();
+    m_appName = appName != nullptr ? appName : AppNameFromModulePath(modulePath);
+    m_helpFilePath = HelpFilePath(modulePath);
+    m_pszAppName = m_appName.c_str();
+    m_pszHelpFilePath = m_helpFilePath.c_str();
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+HICON CWinApp::LoadIcon(UINT id) const {
+    return ::LoadIcon(id);
+}
+
+void CWinApp::OnHelp() {
+    AfxMessageBox("\x83\x77\x83\x8b\x83\x76\x83\x74\x83\x40\x83\x43\x83\x8b " + m_helpFilePath +
+                      " \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42",
+                  MB_ICONEXCLAMATION); // ヘルプファイル <path> が見つかりません。
+}
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+
+CWnd* AfxGetMainWnd() {
+    return g_app != nullptr ? g_app->m_pMainWnd : nullptr;
+}
+
+const char* AfxGetAppName() {
+    return g_app != nullptr ? g_app->m_pszAppName : nullptr;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 1;
+    if (app->InitInstance() == FALSE)
+        return app->ExitInstance();
+    application.exec();
+    return app->ExitInstance();
+}

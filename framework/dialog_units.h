@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+struct DialogTemplate;
+
+// Horizontal and vertical base units of a dialog font: a dialog unit is a quarter of the average
+// character width across and an eighth of the character height down.
+struct BaseUnits {
+    int x = 0;
+    int y = 0;
+};
+
+// The template's face and point size; a Linux desktop rarely has the Windows face, so its usual
+// stand-in takes its place.
+QFont TemplateFont(const DialogTemplate& tmpl);
+BaseUnits ComputeBaseUnits(const QFont& font);
+QRect MapDialogRect(const BaseUnits& units, int x, int y, int cx, int cy);

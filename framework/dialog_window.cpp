@@ -1,0 +1,467 @@
+#include "framework/dialog_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QWindow>
+
+#include "framework/cdialog.h"
+#include "framework/dialog_controls.h"
+#include "framework/dialog_state.h"
+#include "framework/gdi.h"
+#include "framework/icon_handle.h"
+#include "framework/system_menu.h"
+#include "framework/text_codec.h"
+#include "framework/wnd_state.h"
+#include "platform/atoi.h"
+
+namespace {
+
+bool IsArrowKey(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+bool TakesFocus(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::PushButton ||
+           kind == ControlKind::DefPushButton || kind == ControlKind::AutoRadioButton;
+}
+
+Qt::WindowFlags FlagsFor(const DialogTemplate& tmpl, bool owned) {
+    const bool ownWindow = !owned || (tmpl.exStyle & WS_EX_APPWINDOW) != 0;
+    Qt::WindowFlags flags = (ownWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
+    if ((tmpl.style & WS_CAPTION) == WS_CAPTION)
+        flags |= Qt::WindowTitleHint;
+    if ((tmpl.style & WS_SYSMENU) != 0)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((tmpl.style & WS_MINIMIZEBOX) != 0)
+        flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget* owner)
+    : QDialog(owner, FlagsFor(tmpl, owner != nullptr)), m_dialog(dialog), m_template(tmpl) {
+    setModal(true);
+    const QFont font = TemplateFont(m_template);
+    setFont(font);
+    m_units = ComputeBaseUnits(font);
+    SetControlText(this, ToQString(m_template.caption != nullptr ? m_template.caption : ""));
+    setFixedSize(MapDialogRect(m_units, 0, 0, m_template.cx, m_template.cy).size());
+
+    m_controls.reserve(m_template.controls.size());
+    for (size_t i = 0; i < m_template.controls.size(); ++i)
+        m_controls.push_back(CreateControl(m_template.controls[i], i));
+
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        const ControlTemplate& ctl = m_template.controls[i];
+        if (ctl.kind == ControlKind::StaticText && (ctl.style & SS_NOPREFIX) == 0 &&
+            !MnemonicOf(ControlText(m_controls[i])).isNull()) {
+            for (size_t j = i + 1; j < m_controls.size(); ++j) {
+                if (TakesFocus(m_template.controls[j].kind)) {
+                    static_cast<QLabel*>(m_controls[i])->setBuddy(m_controls[j]);
+                    SetControlText(m_controls[i], ControlText(m_controls[i]));
+                    break;
+                }
+            }
+        }
+        if (ctl.kind == ControlKind::Edit && i > 0) {
+            const ControlKind before = m_template.controls[i - 1].kind;
+            if (before == ControlKind::StaticText || before == ControlKind::AutoRadioButton)
+                m_controls[i]->setAccessibleName(StripMnemonic(ControlText(m_controls[i - 1])));
+        }
+        ConnectNotifications(m_controls[i], ctl, i);
+    }
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { Command(ID_HELP); });
+    auto* menu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(menu, &QShortcut::activated, this,
+            [this] { OpenSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(close, &QShortcut::activated, this,
+            [this] { m_dialog->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0); });
+}
+
+QWidget* DialogWindow::CreateControl(const ControlTemplate& ctl, size_t index) {
+    QWidget* control = nullptr;
+    const QString text = ToQString(ctl.text != nullptr ? ctl.text : "");
+    switch (ctl.kind) {
+    case ControlKind::StaticText: {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(false);
+        SetNoPrefix(label, (ctl.style & SS_NOPREFIX) != 0);
+        control = label;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(this);
+        edit->setFrame((ctl.style & WS_BORDER) != 0);
+        edit->setAttribute(Qt::WA_InputMethodEnabled, true);
+        control = edit;
+        break;
+    }
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* button = new QPushButton(this);
+        button->setAutoDefault(true);
+        if (ctl.kind == ControlKind::DefPushButton && m_defaultButton == nullptr) {
+            button->setDefault(true);
+            m_defaultButton = button;
+        }
+        control = button;
+        break;
+    }
+    case ControlKind::AutoRadioButton: {
+        auto* radio = new AutoRadioButton(this);
+        radio->setAutoExclusive(false);
+        control = radio;
+        break;
+    }
+    case ControlKind::GroupBox:
+        control = new TemplateGroupBox(this, [this, index] { FocusGroupAfter(index); });
+        break;
+    case ControlKind::Icon: {
+        auto* label = new QLabel(this);
+        const HICON icon = LoadIcon(static_cast<UINT>(Atoi(ctl.text != nullptr ? ctl.text : "")));
+        if (const IconHandle* handle = IconFromHandle(icon))
+            label->setPixmap(handle->large);
+        control = label;
+        break;
+    }
+    }
+    if (ctl.id != -1)
+        control->setObjectName(QString::number(ctl.id));
+    if (ctl.kind != ControlKind::Icon)
+        SetControlText(control, text);
+    control->setFocusPolicy(TakesFocus(ctl.kind) ? Qt::StrongFocus : Qt::NoFocus);
+    QRect rect = MapDialogRect(m_units, ctl.x, ctl.y, ctl.cx, ctl.cy);
+    if (ctl.kind == ControlKind::Icon)
+        rect.setSize(QSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+    control->setGeometry(rect);
+    control->installEventFilter(this);
+    return control;
+}
+
+void DialogWindow::ConnectNotifications(QWidget* control, const ControlTemplate& ctl,
+                                        size_t index) {
+    const int id = ctl.id;
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::textChanged, this, [this, id] { Notify(id, EN_CHANGE); });
+    } else if (ctl.kind == ControlKind::AutoRadioButton) {
+        connect(static_cast<QAbstractButton*>(control), &QAbstractButton::clicked, this,
+                [this, id, index] {
+                    ClearRestOfGroup(index);
+                    Notify(id, BN_CLICKED);
+                });
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        connect(button, &QAbstractButton::clicked, this, [this, id] { Notify(id, BN_CLICKED); });
+    }
+}
+
+void DialogWindow::Notify(int id, UINT code) {
+    if (m_dialog->m_dialog->exchanges > 0)
+        return;
+    m_dialog->Dispatch(WM_COMMAND,
+                       static_cast<WPARAM>(static_cast<DWORD>(
+                           MAKELONG(static_cast<WORD>(id), static_cast<WORD>(code)))),
+                       0);
+}
+
+void DialogWindow::Command(UINT id) {
+    m_dialog->Dispatch(WM_COMMAND, static_cast<WPARAM>(MAKELONG(static_cast<WORD>(id), 0)), 0);
+}
+
+int DialogWindow::IndexOf(const QWidget* control) const {
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_controls[i] == control)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int DialogWindow::IndexOfId(int id) const {
+    for (size_t i = 0; i < m_template.controls.size(); ++i) {
+        if (m_template.controls[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+size_t DialogWindow::GroupStart(size_t index) const {
+    while (index > 0 && (m_template.controls[index].style & WS_GROUP) == 0)
+        --index;
+    return index;
+}
+
+size_t DialogWindow::GroupEnd(size_t index) const {
+    size_t end = index + 1;
+    while (end < m_controls.size() && (m_template.controls[end].style & WS_GROUP) == 0)
+        ++end;
+    return end;
+}
+
+std::vector<QAbstractButton*> DialogWindow::RadioGroup(int firstId) const {
+    std::vector<QAbstractButton*> group;
+    const int first = IndexOfId(firstId);
+    if (first < 0)
+        return group;
+    const size_t end = GroupEnd(static_cast<size_t>(first));
+    for (size_t i = static_cast<size_t>(first); i < end; ++i) {
+        if (m_template.controls[i].kind == ControlKind::AutoRadioButton)
+            group.push_back(static_cast<QAbstractButton*>(m_controls[i]));
+    }
+    return group;
+}
+
+void DialogWindow::ClearRestOfGroup(size_t index) {
+    const size_t end = GroupEnd(index);
+    for (size_t i = GroupStart(index); i < end; ++i) {
+        if (i != index && m_template.controls[i].kind == ControlKind::AutoRadioButton)
+            static_cast<QAbstractButton*>(m_controls[i])->setChecked(false);
+    }
+}
+
+bool DialogWindow::CanFocus(size_t index) const {
+    const QWidget* control = m_controls[index];
+    return TakesFocus(m_template.controls[index].kind) && control->isEnabled() &&
+           !control->isHidden();
+}
+
+// Only one button of a radio group is in the tab chain: the checked one.
+QWidget* DialogWindow::CheckedOrSelf(size_t index) const {
+    if (m_template.controls[index].kind != ControlKind::AutoRadioButton)
+        return m_controls[index];
+    const size_t end = GroupEnd(index);
+    for (size_t i = GroupStart(index); i < end; ++i) {
+        if (m_template.controls[i].kind == ControlKind::AutoRadioButton && CanFocus(i) &&
+            static_cast<QAbstractButton*>(m_controls[i])->isChecked())
+            return m_controls[i];
+    }
+    return m_controls[index];
+}
+
+void DialogWindow::FocusFirstTabStop() {
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        if ((m_template.controls[i].style & WS_TABSTOP) != 0 && CanFocus(i)) {
+            QWidget* target = CheckedOrSelf(i);
+            target->setFocus(Qt::TabFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(target))
+                edit->selectAll();
+            return;
+        }
+    }
+}
+
+bool DialogWindow::focusNextPrevChild(bool next) {
+    const size_t n = m_controls.size();
+    if (n == 0)
+        return false;
+    const int current = IndexOf(focusWidget());
+    size_t i = current < 0 ? (next ? n - 1 : 0) : static_cast<size_t>(current);
+    for (size_t step = 0; step < n; ++step) {
+        i = next ? (i + 1) % n : (i + n - 1) % n;
+        if ((m_template.controls[i].style & WS_TABSTOP) == 0 || !CanFocus(i))
+            continue;
+        CheckedOrSelf(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void DialogWindow::MoveWithinGroup(size_t index, bool forward) {
+    const size_t start = GroupStart(index);
+    const size_t count = GroupEnd(index) - start;
+    size_t i = index - start;
+    for (size_t step = 0; step + 1 < count; ++step) {
+        i = forward ? (i + 1) % count : (i + count - 1) % count;
+        if (!CanFocus(start + i))
+            continue;
+        QWidget* target = m_controls[start + i];
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (m_template.controls[start + i].kind == ControlKind::AutoRadioButton)
+            static_cast<QAbstractButton*>(target)->click();
+        return;
+    }
+}
+
+void DialogWindow::FocusGroupAfter(size_t index) {
+    for (size_t i = index + 1; i < m_controls.size(); ++i) {
+        if (CanFocus(i)) {
+            CheckedOrSelf(i)->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+// A mnemonic typed without Alt while the focus is on a control that takes no characters.
+bool DialogWindow::DoMnemonic(QChar key) {
+    const QChar wanted = key.toLower();
+    const size_t n = m_controls.size();
+    const int current = IndexOf(focusWidget());
+    for (size_t step = 1; step <= n; ++step) {
+        const size_t i = (static_cast<size_t>(current < 0 ? -1 : current) + step) % n;
+        const ControlTemplate& ctl = m_template.controls[i];
+        if (ctl.kind == ControlKind::Edit || ctl.kind == ControlKind::Icon ||
+            (ctl.kind == ControlKind::StaticText && (ctl.style & SS_NOPREFIX) != 0))
+            continue;
+        QWidget* control = m_controls[i];
+        if (!control->isEnabled() || control->isHidden() ||
+            MnemonicOf(ControlText(control)) != wanted)
+            continue;
+        if (ctl.kind == ControlKind::StaticText || ctl.kind == ControlKind::GroupBox) {
+            FocusGroupAfter(i);
+            if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+                button != nullptr && ctl.kind == ControlKind::StaticText)
+                button->click();
+        } else {
+            control->setFocus(Qt::ShortcutFocusReason);
+            static_cast<QAbstractButton*>(control)->click();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int index = IndexOf(qobject_cast<QWidget*>(watched));
+    if (index < 0 || m_template.controls[static_cast<size_t>(index)].kind == ControlKind::Edit)
+        return QDialog::eventFilter(watched, event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (IsArrowKey(key->key()) && mods == Qt::NoModifier) {
+        MoveWithinGroup(static_cast<size_t>(index),
+                        key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
+        return true;
+    }
+    if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && key->text().size() == 1 &&
+        key->text()[0].isLetterOrNumber())
+        return DoMnemonic(key->text()[0]);
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        mods == Qt::NoModifier) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused != nullptr && IndexOf(focused) >= 0 && focused->isEnabled())
+            focused->click();
+        else if (m_defaultButton != nullptr && m_defaultButton->isEnabled())
+            m_defaultButton->click();
+        else
+            Command(IDOK);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        Command(IDCANCEL);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+    OpenSystemMenu(event->globalPos());
+}
+
+void DialogWindow::OpenSystemMenu(const QPoint& globalPos) {
+    CMenu* menu = m_dialog->GetSystemMenu(FALSE);
+    UpdateSystemMenuStates(menu, m_template.style, isMinimized());
+    m_dialog->Dispatch(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELONG(0, TRUE));
+
+    QMenu popup(this);
+    for (const CMenu::Item& item : menu->Items()) {
+        if ((item.flags & MF_SEPARATOR) != 0) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(ToQString(item.text));
+        action->setData(item.id);
+        action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
+    }
+    if (QAction* chosen = popup.exec(globalPos))
+        m_dialog->Dispatch(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+    WndState& state = *m_dialog->m_state;
+    state.inPaintEvent = true;
+    m_dialog->Dispatch(WM_PAINT, 0, 0);
+    state.inPaintEvent = false;
+    QDialog::paintEvent(event);
+}
+
+void DialogWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // The window manager draws a minimised window from its icon; the drag icon stands in when
+    // the dialog gave none.
+    if (m_dialog->GetIcon(TRUE) == nullptr) {
+        const auto icon = reinterpret_cast<HICON>(m_dialog->Dispatch(WM_QUERYDRAGICON, 0, 0));
+        if (const IconHandle* handle = IconFromHandle(icon))
+            setWindowIcon(handle->icon);
+    }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    if (m_finishing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    m_dialog->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void DialogWindow::reject() {
+    Command(IDCANCEL);
+}
+
+void DialogWindow::accept() {
+    Command(IDOK);
+}
+
+void DialogWindow::Finish(int result) {
+    m_finishing = true;
+    if (isVisible())
+        QDialog::done(result);
+    m_finishing = false;
+}
+
+void DialogWindow::PlaceOnScreen() {
+    QWidget* owner = parentWidget();
+    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame(QPoint(0, 0), size());
+    if (m_template.x == 0 && m_template.y == 0) {
+        const QPoint centre = owner != nullptr ? owner->frameGeometry().center() : area.center();
+        frame.moveCenter(centre);
+    } else {
+        const QRect offset = MapDialogRect(m_units, m_template.x, m_template.y, 0, 0);
+        const QPoint origin = owner != nullptr ? owner->mapToGlobal(QPoint(0, 0)) : area.topLeft();
+        frame.moveTopLeft(origin + offset.topLeft());
+    }
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    move(frame.topLeft());
+}

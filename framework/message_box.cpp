@@ -1,0 +1,59 @@
+#include "framework/message_box.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "framework/cwinapp.h"
+#include "framework/cwnd.h"
+#include "framework/text_codec.h"
+
+namespace {
+
+QMessageBox::Icon IconFor(UINT type) {
+    switch (type & 0xF0) {
+    case MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case 0x20:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QWidget* ActiveDialog() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetWidget() != nullptr)
+        return main->GetWidget()->window();
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+int AfxShowMessageBox(const std::string& text, const char* caption, UINT type) {
+    if (qApp == nullptr)
+        return IDOK;
+    const char* title = caption != nullptr ? caption : AfxGetAppName();
+    QMessageBox box(IconFor(type), ToQString(title != nullptr ? title : ""), ToQString(text),
+                    QMessageBox::Ok, ActiveDialog());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    // A box shown during a long command still takes the pointer with the normal cursor.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    box.exec();
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+    return IDOK;
+}
+
+int AfxMessageBox(const std::string& text, UINT type, UINT) {
+    return AfxShowMessageBox(text, nullptr, type);
+}
