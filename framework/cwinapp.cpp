@@ -11,8 +11,9 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-// The executable's path with its extension, if its file name has one, replaced by ".HLP".
-std::string HelpFilePath(const std::string& modulePath) {
+} // namespace
+
+std::string AfxHelpFilePath(const std::string& modulePath) {
     size_t dot = std::string::npos;
     for (size_t i = 0; i < modulePath.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(modulePath[i]);
@@ -26,15 +27,13 @@ std::string HelpFilePath(const std::string& modulePath) {
     return modulePath.substr(0, dot) + ".HLP";
 }
 
-} // namespace
-
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char* appName) {
     const std::string modulePath = GetModuleFileNameA();
     m_appName = appName != nullptr ? appName : AppNameFromModulePath(modulePath);
-    m_helpFilePath = HelpFilePath(modulePath);
+    m_helpFilePath = AfxHelpFilePath(modulePath);
     m_pszAppName = m_appName.c_str();
     m_pszHelpFilePath = m_helpFilePath.c_str();
     g_app = this;

@@ -37,6 +37,9 @@ private:
     std::string m_helpFilePath;
 };
 
+// The help file of an executable: its path with the file name's extension replaced by ".HLP".
+std::string AfxHelpFilePath(const std::string& modulePath);
+
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 const char* AfxGetAppName();

@@ -1,0 +1,130 @@
+#include "framework_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <map>
+
+#include "support/sjis.h"
+
+namespace {
+
+std::map<UINT, DialogTemplate>& Templates() {
+    static std::map<UINT, DialogTemplate> templates;
+    return templates;
+}
+
+} // namespace
+
+void RegisterTemplate(UINT id, DialogTemplate tmpl) {
+    Templates()[id] = std::move(tmpl);
+}
+
+const char* KeepText(const std::string& sjis) {
+    static std::deque<std::string> texts;
+    texts.push_back(sjis);
+    return texts.back().c_str();
+}
+
+const DialogTemplate* FindDialogTemplate(UINT id) {
+    const auto found = Templates().find(id);
+    return found == Templates().end() ? nullptr : &found->second;
+}
+
+std::string LoadStringResource(UINT id) {
+    return id == 101 ? Sjis(u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...") : "";
+}
+
+namespace {
+
+// A 32 x 32 and a 16 x 16 picture: red on a transparent left column, blue elsewhere.
+struct TestIcon {
+    std::uint8_t largePixels[32 * 32 / 2];
+    std::uint8_t largeMask[32 * 32 / 8];
+    std::uint8_t smallPixels[16 * 16 / 2];
+    std::uint8_t smallMask[16 * 16 / 8];
+    IconResource resource;
+
+    TestIcon() {
+        std::fill(std::begin(largePixels), std::end(largePixels), 0x99);
+        std::fill(std::begin(smallPixels), std::end(smallPixels), 0x99);
+        std::fill(std::begin(largeMask), std::end(largeMask), 0);
+        std::fill(std::begin(smallMask), std::end(smallMask), 0);
+        for (int y = 0; y < 32; ++y) {
+            largePixels[y * 16] =
+                0x19;                // pixel 0 of the row blue-red pair: x 0 index 1, x 1 index 9
+            largeMask[y * 4] = 0x80; // x 0 transparent
+        }
+        std::array<std::uint32_t, 16> palette{};
+        palette[1] = 0xFF0000;
+        palette[9] = 0x0000FF;
+        resource.large = IconImage{32, palette, largePixels, largeMask};
+        resource.small = IconImage{16, palette, smallPixels, smallMask};
+    }
+};
+
+} // namespace
+
+const IconResource* FindIconResource(UINT id) {
+    static const TestIcon icon;
+    return id == 128 ? &icon.resource : nullptr;
+}
+
+int RunModal(CDialog& dialog, const std::function<void(QDialog*)>& body) {
+    bool ran = false;
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QDialog*>(dialog.GetWidget());
+        if (ran || window == nullptr || !window->isVisible())
+            return;
+        ran = true;
+        poll->stop();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        (void)QTest::qWaitForWindowActive(window);
+        QPointer<QDialog> guard(window);
+        body(window);
+        if (guard != nullptr && guard->isVisible() && dialog.GetWidget() == window)
+            dialog.EndDialog(-2);
+    });
+    poll->start();
+    const int result = dialog.DoModal();
+    delete poll;
+    return result;
+}
+
+struct MessageBoxCatcher::Poll {
+    QTimer timer;
+};
+
+MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act) : m_poll(new Poll) {
+    m_poll->timer.setInterval(5);
+    QObject::connect(&m_poll->timer, &QTimer::timeout, [this, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        m_poll->timer.stop();
+        seen = true;
+        text = box->text();
+        caption = box->windowTitle();
+        icon = box->icon();
+        parent = box->parentWidget();
+        if (act)
+            act(box);
+        box->accept();
+    });
+    m_poll->timer.start();
+}
+
+MessageBoxCatcher::~MessageBoxCatcher() {
+    delete m_poll;
+}
+
+QWidget* Control(QWidget* window, int id) {
+    return window->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
