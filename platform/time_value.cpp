@@ -35,22 +35,25 @@ void CivilFromDays(int64_t days, int64_t* year, int64_t* month, int64_t* day) {
     *year = yearOfEra + era * 400 + (*month <= 2);
 }
 
-} // namespace
-
-TimeValue MakeTimeValue(const struct tm& local) {
-    // The carries are done here in 64 bits, so no field value can overflow; mktime then only has
-    // to apply the zone's standard offset to a reading that is already in range.
+// The reading as seconds since 1970 if it were UTC, with every carry done here in 64 bits so
+// that no field value can overflow.
+int64_t WallClockSeconds(const struct tm& local) {
     const int64_t months = int64_t{local.tm_mon};
     const int64_t year = int64_t{local.tm_year} + 1900 + FloorDiv(months, 12);
     const int64_t month = months - FloorDiv(months, 12) * 12 + 1;
     const int64_t days = DaysFromCivil(year, month, 1) + int64_t{local.tm_mday} - 1;
-    const int64_t wallClock = days * kSecondsPerDay + int64_t{local.tm_hour} * 3600 +
-                              int64_t{local.tm_min} * 60 + int64_t{local.tm_sec};
+    return days * kSecondsPerDay + int64_t{local.tm_hour} * 3600 + int64_t{local.tm_min} * 60 +
+           int64_t{local.tm_sec};
+}
 
-    // No zone is more than a day from UTC, so these readings cannot be represented anywhere.
-    if (wallClock > kMax || wallClock < -kSecondsPerDay)
-        return -1;
+// No zone is more than a day from UTC, so readings outside this cannot be represented anywhere.
+bool MayBeRepresentable(int64_t wallClock) {
+    return wallClock <= kMax && wallClock >= -kSecondsPerDay;
+}
 
+// UTC seconds of an in-range wall-clock reading taken as local standard time: mktime only has to
+// apply the zone's offset to a reading that is already normalised.
+int64_t UtcOfWallClock(int64_t wallClock) {
     const int64_t dayNumber = FloorDiv(wallClock, kSecondsPerDay);
     const int64_t secondOfDay = wallClock - dayNumber * kSecondsPerDay;
     int64_t y, m, d;
@@ -63,8 +66,33 @@ TimeValue MakeTimeValue(const struct tm& local) {
     normalised.tm_min = static_cast<int>(secondOfDay / 60 % 60);
     normalised.tm_sec = static_cast<int>(secondOfDay % 60);
     normalised.tm_isdst = 0;
-    const int64_t utc = static_cast<int64_t>(mktime(&normalised));
-    if (utc < 0 || utc > kMax)
+    return static_cast<int64_t>(mktime(&normalised));
+}
+
+TimeValue Representable(int64_t utc) {
+    return utc < 0 || utc > kMax ? -1 : static_cast<TimeValue>(utc);
+}
+
+} // namespace
+
+TimeValue MakeTimeValue(const struct tm& local) {
+    const int64_t wallClock = WallClockSeconds(local);
+    if (!MayBeRepresentable(wallClock))
         return -1;
-    return static_cast<TimeValue>(utc);
+    return Representable(UtcOfWallClock(wallClock));
+}
+
+TimeValue TimeValueConverter::Convert(const struct tm& local) {
+    const int64_t wallClock = WallClockSeconds(local);
+    if (!MayBeRepresentable(wallClock))
+        return -1;
+    const int64_t day = FloorDiv(wallClock, kSecondsPerDay);
+    if (day != m_day) {
+        const int64_t first = day * kSecondsPerDay;
+        const int64_t last = first + kSecondsPerDay - 1;
+        m_offset = UtcOfWallClock(first) - first;
+        m_uniform = UtcOfWallClock(last) - last == m_offset;
+        m_day = day;
+    }
+    return Representable(m_uniform ? wallClock + m_offset : UtcOfWallClock(wallClock));
 }

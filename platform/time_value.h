@@ -3,9 +3,24 @@
 #include <cstdint>
 #include <ctime>
 
-// Seconds since 1970-01-01 00:00:00 UTC, compared as signed integers; -1 is "cannot be represented".
+// Seconds since 1970-01-01 00:00:00 UTC, compared as signed integers; -1 is "cannot be
+// represented".
 using TimeValue = int32_t;
 
 // Seconds since 1970 UTC of a local standard-time reading, or -1 where 32 bits cannot hold it.
 // Fields out of range carry into their neighbours; tm_isdst, tm_wday and tm_yday are ignored.
 TimeValue MakeTimeValue(const struct tm& local);
+
+// MakeTimeValue for a run of readings, with the zone's standard offset looked up once per day
+// rather than once per reading. Zone data never moves the offset twice within one day, so a day
+// whose first and last seconds have the same offset has it throughout; other days take the slow
+// path for every reading. Not for use across a change of the time zone.
+class TimeValueConverter {
+public:
+    TimeValue Convert(const struct tm& local);
+
+private:
+    int64_t m_day = INT64_MIN;
+    int64_t m_offset = 0; // UTC minus wall clock on m_day
+    bool m_uniform = false;
+};

@@ -177,4 +177,39 @@ TEST(MakeTimeValue, IgnoresDstFlagAndWeekFields) {
     EXPECT_EQ(MakeTimeValue(t), 962470800);
 }
 
+// The per-day shortcut must give MakeTimeValue's value for every reading, also on the days a
+// zone changes its clocks or its standard offset, and across the 1970 and 2038 limits.
+TEST(TimeValueConverter, EqualsMakeTimeValueEverywhere) {
+    const char* const kZones[] = {"UTC",
+                                  "Asia/Tokyo",
+                                  "America/New_York",
+                                  "Europe/Berlin",
+                                  "Australia/Lord_Howe",
+                                  "Europe/Moscow",
+                                  "America/Sao_Paulo",
+                                  "Pacific/Kiritimati"};
+    for (const char* zone : kZones) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone tz(zone);
+        TimeValueConverter converter;
+        struct tm local = {};
+        local.tm_year = 69;
+        local.tm_mday = 1;
+        // Odd strides so that every hour of the day and every day of the year comes round.
+        for (int64_t step = 0; local.tm_year < 139; ++step) {
+            local.tm_hour += 1;
+            local.tm_min += 7;
+            local.tm_sec += 13;
+            local.tm_mday += step % 5 == 0 ? 1 : 0;
+            const struct tm probe = local;
+            struct tm copy = local;
+            timegm(&copy); // keeps the fields small as they advance
+            local = copy;
+            ASSERT_EQ(converter.Convert(probe), MakeTimeValue(probe))
+                << probe.tm_year + 1900 << "-" << probe.tm_mon + 1 << "-" << probe.tm_mday << " "
+                << probe.tm_hour << ":" << probe.tm_min << ":" << probe.tm_sec;
+        }
+    }
+}
+
 } // namespace
