@@ -1,9 +1,8 @@
 #include "modemlog/compaction.h"
 
 #include <cstdint>
-#include <cstring>
 
-#include "modemlog/markers.h"
+#include "modemlog/marker_scanner.h"
 #include "platform/file_ops.h"
 #include "platform/path_split.h"
 #include "platform/text_stream.h"
@@ -24,8 +23,6 @@ const char kCompacted[] =
     "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42"; // ログファイルを圧縮しました。
 
 constexpr size_t kMaxPath = 259;
-constexpr int kPieceSize = 256;
-constexpr size_t kFullPiece = kPieceSize - 1;
 
 Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
     return Outcome{text, MB_ICONSTOP, focus, false};
@@ -40,43 +37,38 @@ bool UnsafePaths(const std::string& logPath, const CompactionPaths& paths) {
            IsSameFile(logPath, paths.temporary) || IsSameFile(logPath, paths.backup);
 }
 
-// The piece's length in bytes, NUL bytes inside it counted: the buffer is filled with non-NUL
-// bytes before the read, so the last NUL is the terminator.
-size_t PieceLength(const char* piece) {
-    return static_cast<size_t>(static_cast<const char*>(memrchr(piece, '\0', kPieceSize)) - piece);
-}
+// Copies the lines that have a marker in any of their pieces, each whole with its line end. A line
+// too long to be judged at once is written as it comes and taken back if it ends without one.
+class MarkerLineCopy : public MarkerVisitor {
+public:
+    explicit MarkerLineCopy(TextStream& out) : m_out(out) {}
 
-// Copies the lines that have a marker in any of their pieces, each whole with its line end. The
-// pieces of a long line are written as they come and taken back if the line ends without one.
-bool CopyMarkerLines(TextStream& log, TextStream& temporary) {
-    char piece[kPieceSize];
-    bool midLine = false;    // the last piece did not end its line
-    bool lineMarked = false; // a piece of the current line carried a marker
-    int64_t lineStart = 0;   // where the current line's tentative bytes begin
-    for (;;) {
-        std::memset(piece, 1, sizeof piece);
-        if (!log.GetLine(piece, kPieceSize))
-            break;
-        const size_t length = PieceLength(piece);
-        const bool endsLine = length < kFullPiece || piece[length - 1] == '\n';
-        if (!midLine)
-            lineMarked = false;
-        if (!lineMarked)
-            lineMarked = HasAnyMarker(piece);
-        if (!midLine && !endsLine && !lineMarked) {
-            lineStart = temporary.Tell();
-            if (lineStart < 0)
-                return false;
-        }
-        if ((lineMarked || !endsLine) && !temporary.Write(piece, length))
-            return false;
-        if (endsLine && midLine && !lineMarked && !temporary.Truncate(lineStart))
-            return false;
-        midLine = !endsLine;
+    void Piece(const char*, bool, bool) override {}
+
+    void LineBytes(const char* data, size_t size) override {
+        if (m_lineStart < 0)
+            m_lineStart = m_out.Tell();
+        m_ok = m_ok && m_lineStart >= 0 && m_out.Write(data, size);
     }
-    if (midLine && !lineMarked && !temporary.Truncate(lineStart))
-        return false;
-    return !log.Failed() && !temporary.Failed();
+
+    void LineEnd(bool hadMarker) override {
+        if (!hadMarker)
+            m_ok = m_ok && m_out.Truncate(m_lineStart);
+        m_lineStart = -1;
+    }
+
+    bool ok() const { return m_ok; }
+
+private:
+    TextStream& m_out;
+    int64_t m_lineStart = -1;
+    bool m_ok = true;
+};
+
+bool CopyMarkerLines(TextStream& log, TextStream& temporary) {
+    MarkerLineCopy copy(temporary);
+    const bool read = ScanMarkers(log, copy);
+    return read && copy.ok() && !temporary.Failed();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/atoi.h"
 
-TimeValue ParseLogTime(const char* piece) {
+struct tm LogTimeFields(const char* piece) {
     // Zero-filled, so columns that the piece does not reach read as empty fields.
     char line[256] = {};
     std::memcpy(line, piece, strnlen(piece, sizeof line - 1));
@@ -23,5 +23,9 @@ TimeValue ParseLogTime(const char* piece) {
     line[2] = '\0';
     local.tm_mon = Atoi(line) - 1;
     local.tm_isdst = 0;
-    return MakeTimeValue(local);
+    return local;
+}
+
+TimeValue ParseLogTime(const char* piece) {
+    return MakeTimeValue(LogTimeFields(piece));
 }

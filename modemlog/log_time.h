@@ -5,3 +5,6 @@
 // The time value of a log piece's fixed-column timestamp, or -1. Columns past the piece's end read
 // as empty fields.
 TimeValue ParseLogTime(const char* piece);
+
+// The broken-down local time that ParseLogTime converts, for callers that convert many in a row.
+struct tm LogTimeFields(const char* piece);

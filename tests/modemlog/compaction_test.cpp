@@ -340,7 +340,8 @@ TEST_F(CompactionTest, AShortCopyNeverReplacesTheLog) {
     std::string log;
     for (int i = 0; i < 3000; ++i)
         log += m_before;
-    log += std::string(700, 'y') + "\r\n";
+    // Longer than the scanner's block: written before it can be judged, then taken back.
+    log += std::string((1 << 20) + 700, 'y') + "\r\n";
     WriteFileBytes(m_log, log);
     WriteFileBytes(m_backup, "an older log");
     struct Case {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/text_stream.h"
+
+// Finds, in file order, the line pieces of a log that carry a marker, with exactly the result of
+// reading the log with fgets into 256 bytes in text mode and searching each piece with strstr,
+// but by searching whole blocks at once: lines without a marker are never looked at one by one.
+class MarkerVisitor {
+public:
+    virtual ~MarkerVisitor() = default;
+
+    // A piece carrying a marker: NUL-terminated, at most 255 bytes, as fgets delivers it.
+    virtual void Piece(const char* piece, bool connection, bool session) = 0;
+
+    // The bytes of a line that has, or may yet turn out to have, a marker piece, in text-mode form
+    // (its CR LF read as LF), in one or more calls; then LineEnd says whether it had one.
+    // Lines of ordinary length come whole and only when they have a marker piece.
+    virtual void LineBytes(const char* /*data*/, size_t /*size*/) {}
+    virtual void LineEnd(bool /*hadMarker*/) {}
+};
+
+// Reads the stream to its end; false when a read error ended it early.
+bool ScanMarkers(TextStream& log, MarkerVisitor& visitor);

@@ -1,0 +1,134 @@
+// The block-wise marker scan must give exactly what the plain fgets-and-strstr reading gives, on
+// logs built to hit its corners: markers across piece and block boundaries, long lines, CR and
+// NUL bytes anywhere, no line end at the end of the file.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "bench/reference.h"
+#include "modemlog/compaction.h"
+#include "modemlog/connection_scan.h"
+#include "platform/text_stream.h"
+#include "support/sjis.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class RandomLog {
+public:
+    explicit RandomLog(unsigned seed) : m_rng(seed) {}
+
+    std::string Build(size_t lines, size_t longLineBytes) {
+        const std::string fragments[] = {
+            Sjis(u8"接続が確立しました。"),
+            Sjis(u8"接続を確立しました。"),
+            Sjis(u8"ｾｯｼｮﾝの統計"),
+            Sjis(u8"セッションの統計"),
+            Sjis(u8"接続が確立しました"), // no full stop: no marker
+            Sjis(u8"の統計"),
+            Sjis(u8"統計"),
+            Sjis(u8"接続"),
+            "\x90",
+            "\x93\x9D",
+            "\r",
+            std::string(1, '\0'),
+            " - ",
+            "AT&F<cr>",
+            Sjis(u8"モデムを初期化しています。"),
+        };
+        std::string log;
+        for (size_t i = 0; i < lines; ++i) {
+            std::string line = Stamp();
+            const int parts = Pick(0, 6);
+            for (int p = 0; p < parts; ++p)
+                line += fragments[Pick(0, int(std::size(fragments)) - 1)];
+            if (Pick(0, 30) == 0) // long: markers fall on both sides of piece boundaries
+                line.insert(line.size() / 2, std::string(size_t(Pick(200, 800)), 'x'));
+            if (longLineBytes && i == lines / 2)
+                line += std::string(longLineBytes, 'y') + fragments[Pick(0, 3)];
+            switch (Pick(0, 5)) {
+            case 0:
+                line += "\n";
+                break;
+            case 1:
+                line += "\r\r\n";
+                break;
+            default:
+                line += "\r\n";
+            }
+            log += line;
+        }
+        if (Pick(0, 1))
+            log += Stamp() + fragments[Pick(0, 3)]; // last line without line end
+        return log;
+    }
+
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+private:
+    std::string Stamp() {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%02d-%02d-1998 %02d:%02d:%02d ", Pick(5, 7),
+                      Pick(0, 32), Pick(0, 24), Pick(0, 59), Pick(0, 59));
+        return Pick(0, 40) ? std::string(stamp) : std::string("garbage line ");
+    }
+
+    std::mt19937 m_rng;
+};
+
+int64_t FastConnectionTime(const std::string& path, TimeValue start, TimeValue end) {
+    TextStream log;
+    EXPECT_TRUE(log.Open(path, "rt"));
+    return ScanConnectionTime(log, start, end);
+}
+
+struct Shape {
+    unsigned seeds;
+    size_t lines;
+    size_t longLineBytes; // beyond the scanner's block, to make it stream a line
+};
+
+const Shape kShapes[] = {{200, 40, 0}, {40, 400, 0}, {3, 200, (1 << 20) + 77}};
+
+} // namespace
+
+TEST(FastPath, TotalEqualsPlainReading) {
+    ScopedTimeZone zone("UTC");
+    TempDir dir;
+    const std::string path = dir.File("modem.txt");
+    for (const Shape& shape : kShapes) {
+        for (unsigned seed = 0; seed < shape.seeds; ++seed) {
+            RandomLog random(seed);
+            WriteFileBytes(path, random.Build(shape.lines, shape.longLineBytes));
+            // 1998-06-01 .. 1998-06-30 and a few odd windows, inverted ones too.
+            const TimeValue windows[][2] = {{896659200, 899251199},
+                                            {896659200 + random.Pick(0, 86400 * 40), 899251199},
+                                            {899251199, 896659200},
+                                            {0, 2147483647}};
+            for (const auto& w : windows) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " lines " << shape.lines
+                                                << " window " << w[0] << ".." << w[1]);
+                EXPECT_EQ(FastConnectionTime(path, w[0], w[1]),
+                          ReferenceConnectionTime(path, w[0], w[1]));
+            }
+        }
+    }
+}
+
+TEST(FastPath, CompactedLogEqualsPlainReading) {
+    TempDir dir;
+    const std::string path = dir.File("modem.txt");
+    for (const Shape& shape : kShapes) {
+        for (unsigned seed = 0; seed < shape.seeds; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " lines " << shape.lines);
+            RandomLog random(seed + 1000);
+            WriteFileBytes(path, random.Build(shape.lines, shape.longLineBytes));
+            std::string expected;
+            ASSERT_TRUE(ReferenceCompaction(path, &expected));
+            ASSERT_TRUE(CompactLog(path).succeeded);
+            EXPECT_EQ(ReadFileBytes(path), expected);
+        }
+    }
+}
