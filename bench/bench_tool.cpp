@@ -1,0 +1,80 @@
+// The commands that the benchmark times, without any window:
+//   bench_tool calc <log> <year> [month]        Calculate with the default rules; prints the result
+//   bench_tool compact <log>                    compacts the log in place, keeping the backup
+//   bench_tool reference-calc <log> <year> [month]
+//   bench_tool reference-compact <log> <out>    writes what compaction must produce
+// Texts are printed as UTF-8. Arguments are taken as Shift_JIS bytes, as the dialog would pass
+// them.
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/reference.h"
+#include "modemlog/calculate.h"
+#include "modemlog/compaction.h"
+#include "period/period.h"
+#include "platform/encoding.h"
+#include "platform/time_value.h"
+
+namespace {
+
+int Print(const Outcome& outcome) {
+    std::string text;
+    SjisToUtf8(outcome.text, &text);
+    std::printf("%s\n", text.c_str());
+    return outcome.succeeded ? 0 : 1;
+}
+
+TimeValue Bound(int32_t y, int32_t m, int32_t d, int hour, int minute, int second) {
+    struct tm tm = {};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return MakeTimeValue(tm);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return 2;
+    const std::string command = argv[1];
+    const std::string log = argv[2];
+    const std::string year = argc > 3 ? argv[3] : "";
+    const std::string month = argc > 4 ? argv[4] : "";
+
+    if (command == "calc")
+        return Print(Calculate(log, year, month, DefaultPeriodRules()));
+    if (command == "compact")
+        return Print(CompactLog(log));
+    if (command == "reference-calc") {
+        Period p;
+        if (ComputePeriod(year, month, DefaultPeriodRules(), &p) != kPeriodValid)
+            return 2;
+        const int64_t total =
+            ReferenceConnectionTime(log, Bound(p.startYear, p.startMonth, p.startDay, 0, 0, 0),
+                                    Bound(p.endYear, p.endMonth, p.endDay, 23, 59, 59));
+        if (total < 0)
+            return 1;
+        std::string text;
+        SjisToUtf8(TotalText(total), &text);
+        std::printf("%s\n", text.c_str());
+        return 0;
+    }
+    if (command == "reference-compact" && argc > 3) {
+        std::string compacted;
+        if (!ReferenceCompaction(log, &compacted))
+            return 1;
+        FILE* out = std::fopen(argv[3], "wb");
+        if (!out || std::fwrite(compacted.data(), 1, compacted.size(), out) != compacted.size() ||
+            std::fclose(out) != 0)
+            return 1;
+        return 0;
+    }
+    return 2;
+}
