@@ -1,8 +1,5 @@
-#include <QApplication>
-#include <QMessageBox>
+#include "framework/cwinapp.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "Dialtally", QString::fromUtf8("画面は準備中です。"));
-    return 0;
+    return AfxWinMain(argc, argv);
 }
