@@ -74,6 +74,12 @@ void AutoRadioButton::nextCheckState() {
     setChecked(true);
 }
 
+bool AutoRadioButton::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut && isEnabled())
+        setFocus(Qt::ShortcutFocusReason);
+    return QRadioButton::event(event);
+}
+
 TemplateGroupBox::TemplateGroupBox(QWidget* parent, std::function<void()> onMnemonic)
     : QGroupBox(parent), m_onMnemonic(std::move(onMnemonic)) {}
 

@@ -25,6 +25,7 @@ public:
 
 protected:
     void nextCheckState() override;
+    bool event(QEvent* event) override;
 };
 
 // A group box whose mnemonic moves the focus into the group that it frames, which in a template

@@ -273,7 +273,10 @@ bool DialogWindow::focusNextPrevChild(bool next) {
         i = next ? (i + 1) % n : (i + n - 1) % n;
         if ((m_template.controls[i].style & WS_TABSTOP) == 0 || !CanFocus(i))
             continue;
-        CheckedOrSelf(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QWidget* target = CheckedOrSelf(i);
+        if (target == focusWidget())
+            continue;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
     return false;
@@ -325,7 +328,9 @@ bool DialogWindow::DoMnemonic(QChar key) {
                 button != nullptr && ctl.kind == ControlKind::StaticText)
                 button->click();
         } else {
-            control->setFocus(Qt::ShortcutFocusReason);
+            // A radio button takes the focus with its check; a push button is only clicked.
+            if (ctl.kind == ControlKind::AutoRadioButton)
+                control->setFocus(Qt::ShortcutFocusReason);
             static_cast<QAbstractButton*>(control)->click();
         }
         return true;
