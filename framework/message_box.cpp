@@ -1,9 +1,11 @@
 #include "framework/message_box.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QShortcut>
 
 #include "framework/cwinapp.h"
 #include "framework/cwnd.h"
@@ -44,6 +46,13 @@ int AfxShowMessageBox(const std::string& text, const char* caption, UINT type) {
                     QMessageBox::Ok, ActiveDialog());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
+    // Ctrl+C copies the whole box in the layout that users of the platform paste into reports.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() +
+                                              u'\n' + rule + QStringLiteral("OK\n") + rule);
+    });
     // A box shown during a long command still takes the pointer with the normal cursor.
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy)

@@ -41,7 +41,7 @@ std::string LoadStringResource(UINT id) {
 
 namespace {
 
-// A 32 x 32 and a 16 x 16 picture: red on a transparent left column, blue elsewhere.
+// A 32 x 32 and a 16 x 16 picture: blue, with a transparent first and a red second column.
 struct TestIcon {
     std::uint8_t largePixels[32 * 32 / 2];
     std::uint8_t largeMask[32 * 32 / 8];
@@ -55,9 +55,8 @@ struct TestIcon {
         std::fill(std::begin(largeMask), std::end(largeMask), 0);
         std::fill(std::begin(smallMask), std::end(smallMask), 0);
         for (int y = 0; y < 32; ++y) {
-            largePixels[y * 16] =
-                0x19;                // pixel 0 of the row blue-red pair: x 0 index 1, x 1 index 9
-            largeMask[y * 4] = 0x80; // x 0 transparent
+            largePixels[y * 16] = 0x91; // x 0 blue but masked, x 1 red
+            largeMask[y * 4] = 0x80;
         }
         std::array<std::uint32_t, 16> palette{};
         palette[1] = 0xFF0000;
