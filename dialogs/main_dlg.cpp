@@ -16,10 +16,16 @@
 
 namespace {
 
-constexpr char kLogFilter[] =
-    "\xC3\xB7\xBD\xC4\x95\xB6\x8F\x91|*.txt|\xDB\xB8\xDE\xCC\xA7\xB2\xD9|*.log|"
-    "\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9 (*.*)|*.*||"; // ﾃｷｽﾄ文書|*.txt|ﾛｸﾞﾌｧｲﾙ|*.log|すべてのﾌｧｲﾙ
-                                                                    // (*.*)|*.*||
+constexpr char kLogFilter[] = "\xC3\xB7\xBD\xC4\x95\xB6\x8F\x91|*.txt|" // ﾃｷｽﾄ文書|*.txt|
+                              "\xDB\xB8\xDE\xCC\xA7\xB2\xD9|*.log|" // ﾛｸﾞﾌｧｲﾙ|*.log|
+                              "\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9" // すべてのﾌｧｲﾙ
+                              " (*.*)|*.*||";
+
+// The settings are named after the application; without an application object there is none.
+std::string AppName() {
+    const char* name = AfxGetAppName();
+    return name ? name : "";
+}
 
 } // namespace
 
@@ -170,14 +176,14 @@ void CMainDlg::OnCompress() {
 }
 
 void CMainDlg::LoadSettings() {
-    const Settings settings = ::LoadSettings(AfxGetAppName());
+    const Settings settings = ::LoadSettings(AppName());
     m_strLogFile = settings.logFile;
     m_strSavedLogFile = settings.savedLogFile;
     m_dlgOption.SetRules(settings.rules);
 }
 
 void CMainDlg::SaveSettings() const {
-    ::SaveSettings(AfxGetAppName(), Settings{m_strLogFile, m_strSavedLogFile, m_dlgOption.Rules()});
+    ::SaveSettings(AppName(), Settings{m_strLogFile, m_strSavedLogFile, m_dlgOption.Rules()});
 }
 
 void CMainDlg::UpdatePeriodText() {

@@ -1,0 +1,214 @@
+// Renders the three dialogs and a message box to PNG files in the folder named on the command
+// line, and checks that every control stands where its template puts it, that no two controls
+// overlap and that no text is cut off. Exits non-zero when a check fails.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "dialogs/about_dlg.h"
+#include "dialogs/main_dlg.h"
+#include "dialogs/option_dlg.h"
+#include "dialogs/resource.h"
+#include "framework/cwinapp.h"
+#include "framework/dialog_template.h"
+#include "framework/message_box.h"
+#include "period/period_rules.h"
+#include "platform/encoding.h"
+
+namespace {
+
+// Names the message boxes' caption after this program, as the application object does.
+CWinApp g_app;
+
+int g_failures = 0;
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
+    ++g_failures;
+}
+
+QString FromSjis(const char* sjis) {
+    std::string utf8;
+    SjisToUtf8(sjis, &utf8);
+    return QString::fromStdString(utf8);
+}
+
+QString WithoutMnemonic(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+// Dialog units to pixels through the font's base units, the platform's rule.
+QRect ExpectedRect(const QFont& font, const ControlTemplate& ctl) {
+    const QFontMetrics metrics(font);
+    const int average = (metrics.horizontalAdvance(QStringLiteral(
+                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                             26 +
+                         1) /
+                        2;
+    const int height = metrics.height();
+    const auto scale = [](int v, int unit, int per) {
+        return static_cast<int>(std::lround(static_cast<double>(v) * unit / per));
+    };
+    return QRect(scale(ctl.x, average, 4), scale(ctl.y, height, 8), scale(ctl.cx, average, 4),
+                 scale(ctl.cy, height, 8));
+}
+
+// The room that a control's text needs inside it.
+int NeededWidth(QWidget* control, const ControlTemplate& ctl) {
+    const QFontMetrics metrics(control->font());
+    const int text = metrics.horizontalAdvance(WithoutMnemonic(FromSjis(ctl.text)));
+    QStyle* style = control->style();
+    switch (ctl.kind) {
+    case ControlKind::StaticText:
+        return text;
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton:
+        return text + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control) / 2;
+    case ControlKind::AutoRadioButton:
+        return text + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control) +
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control);
+    case ControlKind::GroupBox:
+        return text + 8;
+    default:
+        return 0;
+    }
+}
+
+void CheckLayout(const char* name, QWidget* window, const DialogTemplate& tmpl) {
+    QList<QWidget*> controls;
+    for (QObject* child : window->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow())
+            controls.push_back(widget);
+    }
+    if (controls.size() != static_cast<qsizetype>(tmpl.controls.size())) {
+        Fail(std::string(name) + ": " + std::to_string(controls.size()) +
+             " controls, the template has " + std::to_string(tmpl.controls.size()));
+        return;
+    }
+    for (size_t i = 0; i < tmpl.controls.size(); ++i) {
+        const ControlTemplate& ctl = tmpl.controls[i];
+        QWidget* control = controls[static_cast<qsizetype>(i)];
+        const std::string which = std::string(name) + " control " + std::to_string(i + 1) + " (" +
+                                  FromSjis(ctl.text).toStdString() + ")";
+        QRect want = ExpectedRect(window->font(), ctl);
+        // An icon control takes the size of its icon, as on the platform.
+        if (ctl.kind == ControlKind::Icon)
+            want.setSize(QSize(32, 32));
+        if (control->geometry() != want)
+            Fail(which + " stands at " + std::to_string(control->x()) + "," +
+                 std::to_string(control->y()) + " " + std::to_string(control->width()) + "x" +
+                 std::to_string(control->height()) + ", the template puts it at " +
+                 std::to_string(want.x()) + "," + std::to_string(want.y()) + " " +
+                 std::to_string(want.width()) + "x" + std::to_string(want.height()));
+        if (NeededWidth(control, ctl) > control->width())
+            Fail(which + " needs " + std::to_string(NeededWidth(control, ctl)) +
+                 " pixels for its text and has " + std::to_string(control->width()));
+        if (!window->rect().contains(control->geometry()))
+            Fail(which + " reaches outside the dialog");
+        for (size_t j = 0; j < i; ++j) {
+            const ControlKind other = tmpl.controls[j].kind;
+            if (ctl.kind == ControlKind::GroupBox || other == ControlKind::GroupBox)
+                continue;
+            if (control->geometry().intersects(controls[static_cast<qsizetype>(j)]->geometry()))
+                Fail(which + " overlaps control " + std::to_string(j + 1));
+        }
+    }
+}
+
+void Save(QWidget* widget, const QString& folder, const char* file) {
+    const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+    if (!widget->grab().save(path, "PNG"))
+        Fail(std::string("cannot write ") + path.toStdString());
+    else
+        std::printf("%s\n", path.toLocal8Bit().constData());
+}
+
+// Runs the dialog, hands its window to `whileOpen` once it is on screen, then cancels it.
+void WhileShown(CDialog& dialog, const std::function<void(QWidget*)>& whileOpen) {
+    QTimer::singleShot(0, [&] {
+        QWidget* window = dialog.GetWidget();
+        if (!QTest::qWaitForWindowExposed(window))
+            Fail("a dialog did not come on screen");
+        QTest::qWait(50);
+        whileOpen(window);
+        dialog.EndDialog(IDCANCEL);
+    });
+    if (dialog.DoModal() == -1)
+        Fail("a dialog could not be created");
+}
+
+void SaveMessageBox(const QString& folder, const std::string& text, UINT type, const char* file) {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            if (!QTest::qWaitForWindowExposed(box))
+                Fail("a message box did not come on screen");
+            QTest::qWait(50);
+            Save(box, folder, file);
+            box->accept();
+        }
+    });
+    poll.start();
+    AfxMessageBox(text, MB_OK | type);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder for the PNG files>\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+
+    CMainDlg main;
+    WhileShown(main, [&](QWidget* window) {
+        CheckLayout("main dialog", window, *FindDialogTemplate(IDD_MAIN));
+        Save(window, folder, "main_dialog.png");
+        SaveMessageBox(folder,
+                       "\x8D\x87\x8Cv\x90\xDA\x91\xB1\x8E\x9E\x8A\xD4\x82\xCD"
+                       "0010:20:30\x82\xC5\x82\xB7\x81"
+                       "B", // 合計接続時間は0010:20:30です。
+                       MB_ICONINFORMATION, "message_box.png");
+        SaveMessageBox(folder,
+                       "\x83\x8D\x83O\x83t\x83@\x83"
+                       "C\x83\x8B\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4"
+                       "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+                       "B", // ログファイルを指定してください。
+                       MB_ICONEXCLAMATION, "message_box_exclamation.png");
+    });
+
+    COptionDlg option;
+    option.SetRules(DefaultPeriodRules());
+    WhileShown(option, [&](QWidget* window) {
+        CheckLayout("option dialog", window, *FindDialogTemplate(IDD_OPTION));
+        Save(window, folder, "option_dialog.png");
+    });
+
+    CAboutDlg about;
+    WhileShown(about, [&](QWidget* window) {
+        CheckLayout("about box", window, *FindDialogTemplate(IDD_ABOUTBOX));
+        Save(window, folder, "about_box.png");
+    });
+
+    return g_failures == 0 ? 0 : 1;
+}
