@@ -113,8 +113,12 @@ MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act) : m_
         caption = box->windowTitle();
         icon = box->icon();
         parent = box->parentWidget();
-        if (act)
+        if (act) {
+            box->activateWindow();
+            QApplication::setActiveWindow(box);
+            (void)QTest::qWaitForWindowActive(box);
             act(box);
+        }
         box->accept();
     });
     m_poll->timer.start();
