@@ -8,4 +8,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dialogs ask for a Japanese proportional Gothic face; IPAPGothic stands in for it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -312,8 +312,9 @@ TEST_F(MainDlgTest, CompactLogUsesTheTypedPathAndReportsAMissingOne) {
 }
 
 TEST_F(MainDlgTest, BrowseOkShowsTheChosenPathSelectedWithItsSize) {
+    // A Japanese name crosses from the file system's UTF-8 into the system's Shift_JIS.
     std::filesystem::create_directories(m_dir.File("logs"));
-    const std::string picked = m_dir.File("logs/picked.log");
+    const std::string picked = m_dir.File(reinterpret_cast<const char*>(u8"logs/ﾓﾃﾞﾑ記録.log"));
     WriteFileBytes(picked, std::string(3000, 'p'));
     const Today today = Now();
     CMainDlg dlg;
@@ -328,11 +329,11 @@ TEST_F(MainDlgTest, BrowseOkShowsTheChosenPathSelectedWithItsSize) {
                 EXPECT_EQ(files->nameFilters().size(), 3);
                 EXPECT_TRUE(files->nameFilters().value(0).contains("*.txt"));
                 EXPECT_TRUE(files->nameFilters().value(0).startsWith(files->selectedNameFilter()));
-                files->selectFile(QString::fromStdString(picked));
+                files->selectFile(QString::fromUtf8(picked.c_str()));
                 static_cast<QDialog*>(files)->accept();
             });
         EXPECT_TRUE(opened);
-        EXPECT_EQ(TextOf(dlg, IDC_LOGFILE), picked);
+        EXPECT_EQ(TextOf(dlg, IDC_LOGFILE), Sjis(picked.c_str()));
         EXPECT_EQ(Focused(), Control(dlg, IDC_LOGFILE));
         EXPECT_EQ(Edit(dlg, IDC_LOGFILE)->selectedText(), Edit(dlg, IDC_LOGFILE)->text());
         EXPECT_EQ(TextOf(dlg, IDC_LOGSIZE), "3KB");
