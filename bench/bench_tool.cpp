@@ -8,6 +8,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -38,9 +39,38 @@ TimeValue Bound(int32_t y, int32_t m, int32_t d, int hour, int minute, int secon
     return MakeTimeValue(tm);
 }
 
+// The peak resident memory of this program alone: rusage would also count the process it was
+// started from, whose pages it had before exec.
+void ReportPeakMemory() {
+    const char* path = std::getenv("BENCH_RSS_FILE");
+    FILE* status = path ? std::fopen("/proc/self/status", "r") : nullptr;
+    if (!status)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            if (FILE* out = std::fopen(path, "w")) {
+                std::fprintf(out, "%ld\n", std::strtol(line + 6, nullptr, 10));
+                std::fclose(out);
+            }
+        }
+    }
+    std::fclose(status);
+}
+
+int Run(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const int status = Run(argc, argv);
+    ReportPeakMemory();
+    return status;
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
     if (argc < 3)
         return 2;
     const std::string command = argv[1];
@@ -78,3 +108,5 @@ int main(int argc, char** argv) {
     }
     return 2;
 }
+
+} // namespace
