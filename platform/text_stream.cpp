@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/native_path.h"
@@ -60,8 +61,16 @@ bool TextStream::OpenForReading(const std::string& native) {
 }
 
 bool TextStream::OpenForWriting(const std::string& native) {
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    m_fd = KeepRegularFile(sys::Open(native.c_str(), flags, 0666));
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    // Knowing whether this open made the file lets a failed open take it away again, so that a
+    // stream that could not be had leaves no empty file behind.
+    int fd = sys::Open(native.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    const bool created = fd >= 0;
+    if (!created && errno == EEXIST)
+        fd = sys::Open(native.c_str(), flags | O_TRUNC);
+    m_fd = KeepRegularFile(fd);
+    if (m_fd < 0 && created)
+        sys::Unlink(native.c_str());
     return m_fd >= 0;
 }
 

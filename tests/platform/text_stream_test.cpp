@@ -19,6 +19,7 @@ int g_failReadsFrom = 0;
 int g_readCalls = 0;
 int g_writeError = 0;
 int g_closeError = 0;
+int g_statError = 0;
 
 int Faults(sys::Op op, const char*) {
     if (op == sys::Op::Read && g_failReadsFrom > 0 && ++g_readCalls >= g_failReadsFrom)
@@ -27,13 +28,15 @@ int Faults(sys::Op op, const char*) {
         return g_writeError;
     if (op == sys::Op::Close)
         return g_closeError;
+    if (op == sys::Op::Stat)
+        return g_statError;
     return 0;
 }
 
 class TextStreamTest : public testing::Test {
 protected:
     void SetUp() override {
-        g_failReadsFrom = g_readCalls = g_writeError = g_closeError = 0;
+        g_failReadsFrom = g_readCalls = g_writeError = g_closeError = g_statError = 0;
         sys::SetFaultHook(Faults);
     }
     void TearDown() override { sys::SetFaultHook(nullptr); }
@@ -222,6 +225,17 @@ TEST_F(TextStreamTest, OpensOnlyRegularFiles) {
             EXPECT_FALSE(stream.IsOpen());
         }
     }
+}
+
+TEST_F(TextStreamTest, WriterThatCannotBeKeptLeavesNoNewFileBehind) {
+    g_statError = EIO; // the check that the opened file is a regular one fails
+    TextStream out;
+    EXPECT_FALSE(out.Open(m_dir.File("new.txt"), "wt"));
+    EXPECT_FALSE(FileExists(m_dir.File("new.txt")));
+
+    WriteFileBytes(m_dir.File("old.txt"), "x");
+    EXPECT_FALSE(out.Open(m_dir.File("old.txt"), "wt"));
+    EXPECT_TRUE(FileExists(m_dir.File("old.txt"))) << "a file it did not make is not its to delete";
 }
 
 TEST_F(TextStreamTest, RefusesUnknownModes) {
