@@ -1,0 +1,95 @@
+#include "fault_plan.h"
+
+#include <cerrno>
+
+namespace {
+
+FaultPlan* g_plan = nullptr;
+
+} // namespace
+
+FaultPlan::FaultPlan() {
+    g_plan = this;
+    sys::SetFaultHook(Hook);
+}
+
+FaultPlan::FaultPlan(int failAt, bool onward, int error)
+    : m_failAt(failAt), m_onward(onward), m_error(error) {
+    g_plan = this;
+    sys::SetFaultHook(Hook);
+}
+
+FaultPlan::~FaultPlan() {
+    sys::SetFaultHook(nullptr);
+    g_plan = nullptr;
+}
+
+bool FaultPlan::FailedUnlinkOf(const std::string& fragment) const {
+    for (const std::string& path : m_failedUnlinks) {
+        if (path.find(fragment) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool FaultPlan::Failed(int number) const {
+    return number <= static_cast<int>(m_calls.size()) && m_failAt > 0 &&
+           (number == m_failAt || (m_onward && number > m_failAt));
+}
+
+int FaultPlan::Hook(sys::Op op, const char* path) {
+    FaultPlan& plan = *g_plan;
+    plan.m_calls.push_back({op, path ? path : ""});
+    const int number = static_cast<int>(plan.m_calls.size());
+    if (!plan.Failed(number))
+        return 0;
+    ++plan.m_failures;
+    if (op == sys::Op::Unlink && path)
+        plan.m_failedUnlinks.push_back(path);
+    return plan.m_error;
+}
+
+const char* ErrorName(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "ENOSPC";
+    case EIO:
+        return "EIO";
+    case EACCES:
+        return "EACCES";
+    case EEXIST:
+        return "EEXIST";
+    default:
+        return "other errno";
+    }
+}
+
+const char* OpName(sys::Op op) {
+    switch (op) {
+    case sys::Op::Open:
+        return "open";
+    case sys::Op::Read:
+        return "read";
+    case sys::Op::Write:
+        return "write";
+    case sys::Op::Close:
+        return "close";
+    case sys::Op::Fsync:
+        return "fsync";
+    case sys::Op::Unlink:
+        return "unlink";
+    case sys::Op::Rename:
+        return "rename";
+    case sys::Op::Link:
+        return "link";
+    case sys::Op::Stat:
+        return "stat";
+    case sys::Op::Mkdir:
+        return "mkdir";
+    case sys::Op::Truncate:
+        return "truncate";
+    case sys::Op::Seek:
+        return "seek";
+    }
+    return "?";
+}

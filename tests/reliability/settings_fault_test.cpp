@@ -1,0 +1,62 @@
+// Every file operation of the settings save at exit made to fail, once or from there on: the INI
+// must always be the old file, the new one, or the old one with some keys replaced whole.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fault_plan.h"
+#include "settings/settings.h"
+#include "settings_scene.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const int kErrors[] = {ENOSPC, EIO, EACCES, EEXIST};
+
+TEST(SettingsFaults, EveryOperationFailingOnceOrFromThereOn) {
+    int runs = 0, broken = 0, saved = 0;
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "an INI with all seven keys" : "first run, no INI");
+        TempDir dir;
+        ScopedEnv configHome("XDG_CONFIG_HOME", dir.path().c_str());
+        const SettingsScene scene(dir.path(), existing);
+        std::vector<FaultPlan::Call> calls;
+        {
+            FaultPlan counting;
+            SaveSettings("DIALTLY", scene.changed());
+            calls = counting.calls();
+        }
+        ASSERT_TRUE(scene.FullySaved());
+        ASSERT_EQ(scene.DiskProblems(false), "");
+
+        for (const int error : kErrors) {
+            for (const bool onward : {false, true}) {
+                for (int n = 1; n <= static_cast<int>(calls.size()); ++n) {
+                    SCOPED_TRACE(std::string(ErrorName(error)) + (onward ? " from " : " at ") +
+                                 "call " + std::to_string(n) + ", " + OpName(calls[n - 1].op) +
+                                 " " + calls[n - 1].path);
+                    scene.Reset();
+                    bool temporaryUndeletable;
+                    {
+                        FaultPlan plan(n, onward, error);
+                        SaveSettings("DIALTLY", scene.changed());
+                        temporaryUndeletable = plan.FailedUnlinkOf("/.DIALTLY.INI.tmp");
+                    }
+                    ++runs;
+                    const std::string disk = scene.DiskProblems(temporaryUndeletable);
+                    broken += !disk.empty();
+                    saved += scene.FullySaved();
+                    EXPECT_EQ(disk, "");
+                }
+            }
+        }
+    }
+    std::printf("settings: %d faulty saves, %d saved whole anyway, %d left a broken file\n", runs,
+                saved, broken);
+}
+
+} // namespace
