@@ -1,0 +1,119 @@
+// The program killed at every step between the file operations of a compaction or a settings
+// save: what is left on disk must still hold the log's bytes and a whole settings file, and the
+// next run must carry on from there.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "compaction_scene.h"
+#include "fault_plan.h"
+#include "modemlog/compaction.h"
+#include "settings/settings.h"
+#include "settings_scene.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int g_killBefore = 0;
+int g_calls = 0;
+
+int KillBeforeCall(sys::Op, const char*) {
+    if (++g_calls == g_killBefore)
+        kill(getpid(), SIGKILL);
+    return 0;
+}
+
+// Runs `work` in a child that kills itself just before its file operation number `killBefore`;
+// true when it died that way.
+bool RunKilledBefore(int killBefore, const std::function<void()>& work) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        g_killBefore = killBefore;
+        g_calls = 0;
+        sys::SetFaultHook(KillBeforeCall);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+int CountCalls(const std::function<void()>& work) {
+    FaultPlan counting;
+    work();
+    return static_cast<int>(counting.calls().size());
+}
+
+TEST(CrashPoints, CompactionKilledBetweenAnyTwoOperations) {
+    int points = 0, problems = 0, logMissing = 0, temporaryKept = 0;
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "an older backup to replace" : "first compaction");
+        TempDir dir;
+        const CompactionScene scene(dir.path(), withBackup);
+        const auto compact = [&] { CompactLog(scene.log()); };
+        const int calls = CountCalls(compact);
+        ASSERT_TRUE(scene.LogIsCompacted());
+
+        for (int k = 1; k <= calls; ++k) {
+            SCOPED_TRACE("killed before operation " + std::to_string(k));
+            scene.Reset();
+            ASSERT_TRUE(RunKilledBefore(k, compact));
+            ++points;
+            const std::string disk = scene.DiskProblems(true);
+            problems += !disk.empty();
+            EXPECT_EQ(disk, "");
+            EXPECT_FALSE(scene.LogIsCompacted()) << "the swap cannot be done before its last step";
+            temporaryKept += scene.TemporaryExists();
+            if (!scene.LogExists()) {
+                // Between the two renames: the log is at the backup path, as after a failed
+                // second rename, and the user renames it back.
+                ++logMissing;
+                continue;
+            }
+            const Outcome next = CompactLog(scene.log());
+            EXPECT_TRUE(next.succeeded) << "the next compaction could not carry on";
+            EXPECT_TRUE(scene.LogIsCompacted());
+            EXPECT_EQ(scene.DiskProblems(false), "");
+        }
+    }
+    std::printf("compaction: %d crash points, %d with a problem on disk, %d left the log at the "
+                "backup path only, %d left the temporary file\n",
+                points, problems, logMissing, temporaryKept);
+}
+
+TEST(CrashPoints, SettingsSaveKilledBetweenAnyTwoOperations) {
+    int points = 0, problems = 0;
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "an INI with all seven keys" : "first run, no INI");
+        TempDir dir;
+        ScopedEnv configHome("XDG_CONFIG_HOME", dir.path().c_str());
+        const SettingsScene scene(dir.path(), existing);
+        const auto save = [&] { SaveSettings("DIALTLY", scene.changed()); };
+        const int calls = CountCalls(save);
+        ASSERT_TRUE(scene.FullySaved());
+
+        for (int k = 1; k <= calls; ++k) {
+            SCOPED_TRACE("killed before operation " + std::to_string(k));
+            scene.Reset();
+            ASSERT_TRUE(RunKilledBefore(k, save));
+            ++points;
+            const std::string disk = scene.DiskProblems(true);
+            problems += !disk.empty();
+            EXPECT_EQ(disk, "");
+            save();
+            EXPECT_TRUE(scene.FullySaved()) << "the next save could not carry on";
+        }
+    }
+    std::printf("settings: %d crash points, %d left a broken file\n", points, problems);
+}
+
+} // namespace
