@@ -1,0 +1,171 @@
+// Settings files that the program never writes itself: each loads as stated, and a save at exit
+// over it never crashes, never forges a key and never loses what the file held.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "settings/settings.h"
+#include "support/temp_dir.h"
+#include "unprivileged.h"
+
+// Found by argument-dependent lookup, so they stand beside Settings in the global namespace.
+static bool operator==(const Settings& a, const Settings& b) {
+    return a.logFile == b.logFile && a.savedLogFile == b.savedLogFile && a.rules == b.rules;
+}
+
+static void PrintTo(const Settings& s, std::ostream* os) {
+    *os << "{" << s.logFile.size() << "-byte log path, saved " << s.savedLogFile.size()
+        << " bytes, rules " << s.rules.m_nStartMonth << " " << s.rules.m_nStartDay << " ["
+        << s.rules.m_strStartDay.size() << " bytes] " << s.rules.m_nEndMonth << " "
+        << s.rules.m_nEndDay << " [" << s.rules.m_strEndDay.size() << " bytes]}";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+Settings Loaded(const std::string& logFile, const std::string& savedLogFile,
+                const PeriodRules& rules) {
+    return Settings{logFile, savedLogFile, rules};
+}
+
+class BadSettingsFile : public testing::Test {
+protected:
+    std::string Directory() const { return m_dir.File("dialtally"); }
+    std::string Ini() const { return Directory() + "/DIALTLY.INI"; }
+    std::string DefaultLog() const { return Directory() + "/Modemlog.txt"; }
+
+    void Put(const std::optional<std::string>& bytes) {
+        fs::remove_all(Directory());
+        if (!bytes)
+            return;
+        fs::create_directories(Directory());
+        WriteFileBytes(Ini(), *bytes);
+    }
+
+    static Settings Changed() {
+        return Settings{"/new/Modemlog.txt", "", PeriodRules{0, 2, "21", 2, 2, "20"}};
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_configHome{"XDG_CONFIG_HOME", m_dir.path().c_str()};
+};
+
+TEST_F(BadSettingsFile, LoadsAsStatedAndSavesOverIt) {
+    const PeriodRules defaults = DefaultPeriodRules();
+    const auto rules = [&](auto change) {
+        PeriodRules r = defaults;
+        change(r);
+        return r;
+    };
+    const std::string big(100 << 10, 'p');
+    const std::string cut(4095, 'p');
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        Settings want;
+    };
+    const Case kCases[] = {
+        {"missing", std::nullopt, Loaded(DefaultLog(), "", defaults)},
+        {"empty", "", Loaded(DefaultLog(), "", defaults)},
+        {"binary", RandomBytes(4096, 7), Loaded(DefaultLog(), "", defaults)},
+        {"a NUL byte in a value",
+         "[DIALTLY]\r\nStartDaySpecified=2" + std::string(1, '\0') + "5\r\n",
+         Loaded(DefaultLog(), "", rules([](PeriodRules& r) { r.m_strStartDay = "2"; }))},
+        {"a byte-order mark", "\xEF\xBB\xBF[DIALTLY]\r\nStartMonth=2\r\n",
+         Loaded(DefaultLog(), "", rules([](PeriodRules& r) { r.m_nStartMonth = 2; }))},
+        {"CR LF", "[DIALTLY]\r\nLogFile=C:\\x.txt\r\nEndDay=2\r\n",
+         Loaded("C:\\x.txt", "C:\\x.txt", rules([](PeriodRules& r) { r.m_nEndDay = 2; }))},
+        {"LF", "[DIALTLY]\nLogFile=C:\\x.txt\nEndDay=2\n",
+         Loaded("C:\\x.txt", "C:\\x.txt", rules([](PeriodRules& r) { r.m_nEndDay = 2; }))},
+        {"duplicate sections: the first counts",
+         "[DIALTLY]\nStartMonth=0\n[Other]\nEndMonth=0\n[dialtly]\nStartMonth=2\nEndMonth=2\n",
+         Loaded(DefaultLog(), "", rules([](PeriodRules& r) { r.m_nStartMonth = 0; }))},
+        {"duplicate keys: the first counts", "[DIALTLY]\nStartDay=1\nStartDay=2\nSTARTDAY=0\n",
+         Loaded(DefaultLog(), "", rules([](PeriodRules& r) { r.m_nStartDay = 1; }))},
+        {"keys without =", "[DIALTLY]\nStartMonth\nEndMonth 2\n=2\nStartDay=1\n",
+         Loaded(DefaultLog(), "", rules([](PeriodRules& r) { r.m_nStartDay = 1; }))},
+        {"values of 100 KiB",
+         "[DIALTLY]\nLogFile=" + big + "\nStartDaySpecified=" + big + "\nStartMonth=" +
+             std::string(100 << 10, '9') + "\nEndMonth=-" + std::string(100 << 10, '9') + "\n",
+         Loaded(cut, cut, rules([&](PeriodRules& r) {
+                    r.m_strStartDay = cut;
+                    r.m_nStartMonth = INT_MAX;
+                    r.m_nEndMonth = INT_MIN;
+                }))},
+        {"a lone CR inside a value", "[DIALTLY]\r\nStartDaySpecified=2\r5\r\n",
+         Loaded(DefaultLog(), "", rules([](PeriodRules& r) { r.m_strStartDay = "2\r5"; }))},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Put(c.file);
+        const Settings loaded = LoadSettings("DIALTLY");
+        EXPECT_EQ(loaded, c.want);
+
+        Settings changed = Changed();
+        changed.savedLogFile = loaded.savedLogFile;
+        SaveSettings("DIALTLY", changed);
+        EXPECT_EQ(LoadSettings("DIALTLY"), Loaded(changed.logFile, changed.logFile, changed.rules));
+        const std::string saved = ReadFileBytes(Ini());
+        if (c.file && c.file->find("[DIALTLY]") == std::string::npos) {
+            EXPECT_TRUE(saved.starts_with(*c.file)) << "the file's own bytes were lost";
+        }
+        if (c.file && c.file->find('\r') == std::string::npos && !c.file->empty()) {
+            EXPECT_EQ(saved.find('\r'), std::string::npos) << "LF file got CR LF lines";
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(Directory()), fs::directory_iterator()), 1)
+            << "something beside the INI";
+    }
+}
+
+TEST_F(BadSettingsFile, ValuesWithLineBreaksCannotForgeKeys) {
+    Put("[DIALTLY]\r\nStartDaySpecified=3\r\nEndDaySpecified=4\r\n");
+    Settings changed = Changed();
+    changed.rules.m_strStartDay = "21\r\nEndDay=9";
+    changed.rules.m_strEndDay = "20\n[DIALTLY]\nStartMonth=9";
+    SaveSettings("DIALTLY", changed);
+    const Settings loaded = LoadSettings("DIALTLY");
+    // Such a value is refused whole; the others are stored.
+    EXPECT_EQ(loaded.rules, (PeriodRules{0, 2, "3", 2, 2, "4"}));
+    EXPECT_EQ(loaded.logFile, changed.logFile);
+}
+
+TEST_F(BadSettingsFile, ReadOnlyFileAtExitIsLeftAsItWas) {
+    const std::string kFile = "[DIALTLY]\r\nStartMonth=2\r\n";
+    Put(kFile);
+    ASSERT_EQ(chmod(Ini().c_str(), 0444), 0);
+    OpenToEveryone(m_dir.path());
+    OpenToEveryone(Directory());
+    const std::string directory = Directory();
+    std::string why;
+    const int status = RunWithoutRoot(
+        [&] {
+            if (access(directory.c_str(), W_OK | X_OK) != 0)
+                return 90;
+            SaveSettings("DIALTLY", Changed());
+            return LoadSettings("DIALTLY").rules.m_nStartMonth == 2 ? 0 : 1;
+        },
+        &why);
+    if (status == -1 || status == 90)
+        GTEST_SKIP() << (status == -1 ? why : "the test directory is closed to other users");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(Ini()), kFile);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Directory()), fs::directory_iterator()), 1);
+}
+
+} // namespace
