@@ -1,6 +1,8 @@
 #include "framework/cwinapp.h"
 
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 #include "framework/gdi.h"
 #include "framework/message_box.h"
@@ -75,7 +77,11 @@ const char* AfxGetAppName() {
 }
 
 int AfxWinMain(int argc, char** argv) {
+    // The first dialog needs its font's metrics before it can be laid out, and reading the font
+    // configuration takes about as long as connecting to the display: do both at once.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
+    fontConfiguration.join();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 1;

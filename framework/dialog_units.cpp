@@ -1,7 +1,7 @@
 #include "framework/dialog_units.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QStringList>
 #include <cmath>
 
 #include "framework/dialog_template.h"
@@ -20,10 +20,15 @@ int MulDiv(int number, int numerator, int denominator) {
 } // namespace
 
 QFont TemplateFont(const DialogTemplate& tmpl) {
-    QString family = ToQString(tmpl.faceName != nullptr ? tmpl.faceName : "");
-    if (family.isEmpty() || !QFontDatabase::hasFamily(family))
-        family = QString::fromLatin1(kSubstituteFace);
-    QFont font(family);
+    // The stand-in follows the template's face in the family list, so the font matcher takes it
+    // only where the face is missing, without enumerating every installed family at start-up.
+    QStringList families;
+    const QString face = ToQString(tmpl.faceName != nullptr ? tmpl.faceName : "");
+    if (!face.isEmpty())
+        families << face;
+    families << QString::fromLatin1(kSubstituteFace);
+    QFont font;
+    font.setFamilies(families);
     font.setPointSize(tmpl.pointSize > 0 ? tmpl.pointSize : 9);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

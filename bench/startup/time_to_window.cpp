@@ -1,0 +1,50 @@
+// Starts a program and prints the seconds until its first top-level window is mapped on the X
+// display, then ends the program. The X server itself reports the window's appearance, so the
+// same clock measures any two programs fairly.
+//
+//   time_to_window <program> [arguments...]
+#include <X11/Xlib.h>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static double Now() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <program> [arguments...]\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        fprintf(stderr, "cannot open the X display\n");
+        return 1;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    const double start = Now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[1], argv + 1);
+        _exit(127);
+    }
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify)
+            break;
+    }
+    const double elapsed = Now() - start;
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    printf("%.6f\n", elapsed);
+    XCloseDisplay(display);
+    return 0;
+}
