@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ TEST_F(DialogWindowTest, BaseUnitsGrowWithTheFontAndDialogUnitsRound) {
 
 TEST_F(DialogWindowTest, TheWindowsFaceGivesWayToItsStandInWhenMissing) {
     const DialogTemplate& tmpl = *FindDialogTemplate(kProbeTemplate);
-    const QFont font = TemplateFont(tmpl);
+    const QFontInfo font(TemplateFont(tmpl));
     if (QFontDatabase::hasFamily(U(u8"ＭＳ Ｐゴシック")))
         EXPECT_EQ(font.family(), U(u8"ＭＳ Ｐゴシック"));
     else
