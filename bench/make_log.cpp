@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
                 longLine += "V34 symbol rate 3429, carrier 1959Hz, pre-emphasis 5, level -11dBm; ";
             log.Line(t, cs, longLine);
         }
-        t += rand(int(gap / 10) + 1, int(std::min(gap / 2, 3.0 * 3600)) + 2);
+        // Connected for a while, but never past the next call's start.
+        const int longest = int(std::min(gap / 2, 3.0 * 3600)) + 2;
+        t += rand(std::min(int(gap / 10) + 1, longest), longest);
         log.Line(t, cs, tx.hangingUp);
         log.Line(t, cs, tx.hardwareHangup);
         tick(2);
