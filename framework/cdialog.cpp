@@ -5,6 +5,7 @@
 #include "framework/cwinapp.h"
 #include "framework/dialog_state.h"
 #include "framework/dialog_window.h"
+#include "framework/modal_owner.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, OnOK)
@@ -17,23 +18,6 @@ CDialog::CDialog(UINT templateId, CWnd* parentWnd)
 
 CDialog::~CDialog() = default;
 
-namespace {
-
-// Without an explicit parent a dialog is owned by the window the user is working in: the topmost
-// modal dialog, or else the application's main window.
-QWidget* OwnerFor(CWnd* parent, const CWnd* self) {
-    if (parent != nullptr && parent->GetWidget() != nullptr)
-        return parent->GetWidget()->window();
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    CWnd* main = AfxGetMainWnd();
-    if (main != nullptr && main != self && main->GetWidget() != nullptr)
-        return main->GetWidget()->window();
-    return nullptr;
-}
-
-} // namespace
-
 int CDialog::DoModal() {
     if (qApp == nullptr || m_dialog->window != nullptr)
         return -1;
@@ -41,7 +25,8 @@ int CDialog::DoModal() {
     if (tmpl == nullptr)
         return -1;
 
-    auto* window = new DialogWindow(this, *tmpl, OwnerFor(m_pParentWnd, this));
+    QWidget* const owner = ModalOwner(m_pParentWnd, this);
+    auto* window = new DialogWindow(this, *tmpl, owner);
     m_dialog->window = window;
     m_dialog->result = IDCANCEL;
     m_dialog->ended = false;
@@ -58,6 +43,7 @@ int CDialog::DoModal() {
     Detach();
     m_dialog->window = nullptr;
     delete window;
+    ReactivateOwner(owner);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
     return result;

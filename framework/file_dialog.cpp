@@ -7,6 +7,7 @@
 #include "framework/cwinapp.h"
 #include "framework/cwnd.h"
 #include "framework/file_filter.h"
+#include "framework/modal_owner.h"
 #include "framework/text_codec.h"
 #include "platform/encoding.h"
 #include "platform/native_path.h"
@@ -29,16 +30,6 @@ std::string FitFileName(const char* fileName) {
     return name.substr(0, end);
 }
 
-QWidget* OwnerFor(CWnd* parent) {
-    if (parent != nullptr && parent->GetWidget() != nullptr)
-        return parent->GetWidget()->window();
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetWidget() != nullptr)
-        return main->GetWidget()->window();
-    return nullptr;
-}
-
 } // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
@@ -50,7 +41,8 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fi
 int CFileDialog::DoModal() {
     if (qApp == nullptr)
         return IDCANCEL;
-    QFileDialog dialog(OwnerFor(m_parent));
+    QWidget* const owner = ModalOwner(m_parent);
+    QFileDialog dialog(owner);
     // Qt's own dialog: it behaves the same on every desktop and under test.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -72,7 +64,9 @@ int CFileDialog::DoModal() {
         dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    ReactivateOwner(owner);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
     const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
     std::string sjis;

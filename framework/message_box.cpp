@@ -9,6 +9,7 @@
 
 #include "framework/cwinapp.h"
 #include "framework/cwnd.h"
+#include "framework/modal_owner.h"
 #include "framework/text_codec.h"
 
 namespace {
@@ -28,22 +29,17 @@ QMessageBox::Icon IconFor(UINT type) {
     }
 }
 
-QWidget* ActiveDialog() {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetWidget() != nullptr)
-        return main->GetWidget()->window();
-    return QApplication::activeWindow();
-}
-
 } // namespace
 
 int AfxShowMessageBox(const std::string& text, const char* caption, UINT type) {
     if (qApp == nullptr)
         return IDOK;
     const char* title = caption != nullptr ? caption : AfxGetAppName();
+    QWidget* owner = ModalOwner(nullptr);
+    if (owner == nullptr)
+        owner = QApplication::activeWindow();
     QMessageBox box(IconFor(type), ToQString(title != nullptr ? title : ""), ToQString(text),
-                    QMessageBox::Ok, ActiveDialog());
+                    QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     // Ctrl+C copies the whole box in the layout that users of the platform paste into reports.
@@ -58,6 +54,7 @@ int AfxShowMessageBox(const std::string& text, const char* caption, UINT type) {
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     box.exec();
+    ReactivateOwner(owner);
     if (busy)
         QGuiApplication::restoreOverrideCursor();
     return IDOK;
