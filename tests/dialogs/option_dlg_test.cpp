@@ -8,21 +8,10 @@
 #include "dialog_driver.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/resource.h"
+#include "support/fixtures.h"
 #include "support/sjis.h"
 
 namespace {
-
-PeriodRules Rules(int startMonth, int startDay, const char* startText, int endMonth, int endDay,
-                  const char* endText) {
-    PeriodRules rules;
-    rules.m_nStartMonth = startMonth;
-    rules.m_nStartDay = startDay;
-    rules.m_strStartDay = startText;
-    rules.m_nEndMonth = endMonth;
-    rules.m_nEndDay = endDay;
-    rules.m_strEndDay = endText;
-    return rules;
-}
 
 void Click(CWnd& dialog, int id) {
     QTest::mouseClick(Control(dialog, id), Qt::LeftButton);

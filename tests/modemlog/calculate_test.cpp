@@ -6,22 +6,11 @@
 
 #include <string>
 
+#include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-PeriodRules Rules(int32_t startMonth, int32_t startDay, const char* startText, int32_t endMonth,
-                  int32_t endDay, const char* endText) {
-    PeriodRules rules;
-    rules.m_nStartMonth = startMonth;
-    rules.m_nStartDay = startDay;
-    rules.m_strStartDay = startText;
-    rules.m_nEndMonth = endMonth;
-    rules.m_nEndDay = endDay;
-    rules.m_strEndDay = endText;
-    return rules;
-}
 
 std::string Line(const char* stamp, const char8_t* text) {
     return std::string(stamp) + " - " + Sjis(text) + "\r\n";

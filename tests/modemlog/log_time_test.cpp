@@ -6,21 +6,11 @@
 #include <string>
 
 #include "modemlog/markers.h"
+#include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-TimeValue Utc(int year, int month, int day, int hour, int minute, int second) {
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return static_cast<TimeValue>(timegm(&t));
-}
 
 TEST(ParseLogTime, ReadsTheTimestampAsLocalStandardTime) {
     struct Case {

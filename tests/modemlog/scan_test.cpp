@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -42,17 +43,6 @@ std::string Log(const std::vector<Line>& lines) {
     for (const Line& line : lines)
         log += std::string(line.stamp) + " - " + MarkerText(line.marker) + "\r\n";
     return log;
-}
-
-TimeValue Utc(int year, int month, int day, int hour, int minute, int second) {
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return static_cast<TimeValue>(timegm(&t));
 }
 
 class ScanTest : public testing::Test {

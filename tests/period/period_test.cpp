@@ -4,21 +4,10 @@
 
 #include <climits>
 
+#include "support/fixtures.h"
 #include "support/sjis.h"
 
 namespace {
-
-PeriodRules Rules(int32_t startMonth, int32_t startDay, const char* startText, int32_t endMonth,
-                  int32_t endDay, const char* endText) {
-    PeriodRules rules;
-    rules.m_nStartMonth = startMonth;
-    rules.m_nStartDay = startDay;
-    rules.m_strStartDay = startText;
-    rules.m_nEndMonth = endMonth;
-    rules.m_nEndDay = endDay;
-    rules.m_strEndDay = endText;
-    return rules;
-}
 
 const PeriodRules kCalendarMonth = Rules(1, 0, "", 1, 1, "");
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "period/period_rules.h"
+#include "platform/time_value.h"
+
+// Rules in the order the option dialog shows them: month rule, day rule and day text, start first.
+PeriodRules Rules(int32_t startMonth, int32_t startDay, const char* startText, int32_t endMonth,
+                  int32_t endDay, const char* endText);
+
+// The time value of a UTC reading, worked out independently of the code under test.
+TimeValue Utc(int year, int month, int day, int hour, int minute, int second);
