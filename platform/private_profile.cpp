@@ -88,6 +88,12 @@ std::string_view LineEndOf(std::string_view text) {
     return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
 }
 
+// Ends a last line that has no line end. A CR that closes it stays part of its text, as it was
+// when read: a bare LF would make that CR half of a CR LF line end.
+std::string_view ClosingLineEnd(std::string_view text, std::string_view eol) {
+    return text.ends_with('\r') ? "\r\n" : eol;
+}
+
 // Where a key stands, or would go, in the first section of its name.
 struct Location {
     std::optional<size_t> lastLineOfSection; // the header or the section's last key line
@@ -179,14 +185,14 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
         const Line& anchor = lines[*where.lastLineOfSection];
         result.append(text.substr(0, anchor.next));
         if (anchor.next == anchor.end)
-            result.append(eol);
+            result.append(ClosingLineEnd(result, eol));
         result.append(keyLine);
         result.append(text.substr(anchor.next));
         return result;
     }
     result.append(text);
     if (text.size() > BodyStart(text) && text.back() != '\n')
-        result.append(eol);
+        result.append(ClosingLineEnd(text, eol));
     result.append("[").append(Trim(section)).append("]").append(eol);
     result.append(keyLine);
     return result;
