@@ -1,6 +1,8 @@
 #include "framework/cwinapp.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <fontconfig/fontconfig.h>
 #include <thread>
 
@@ -81,6 +83,11 @@ int AfxWinMain(int argc, char** argv) {
     // configuration takes about as long as connecting to the display: do both at once.
     std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
+    // The system speaks Japanese whatever the desktop's language, Qt's own dialogs included.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     fontConfiguration.join();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
