@@ -1,11 +1,25 @@
-// The yardstick for start-up: a bare Qt Widgets program that shows one empty dialog.
+// The yardstick for start-up: a bare Qt Widgets program that shows one empty dialog. With
+// --label it shows one Japanese line in the dialogs' font as well, which shows how much of the
+// start-up is the price of any Japanese text before the window appears.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+
+#include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QDialog dialog;
     dialog.setWindowTitle("Bare");
     dialog.resize(400, 200);
+    if (argc > 1 && std::strcmp(argv[1], "--label") == 0) {
+        QFont font;
+        font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+        font.setPointSize(10);
+        dialog.setFont(font);
+        auto* label =
+            new QLabel(QString::fromUtf8("計算期間: 1998年06月01日～1998年06月30日"), &dialog);
+        label->move(10, 10);
+    }
     return dialog.exec();
 }

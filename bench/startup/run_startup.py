@@ -29,20 +29,22 @@ def main():
                 if os.path.exists("/tmp/.X11-unix/X97"):
                     break
                 time.sleep(0.1)
-            times = {bare: [], app: []}
+            programs = {"bare": [bare], "label": [bare, "--label"], "app": [app]}
+            times = {name: [] for name in programs}
             for i in range(args.runs + 2):
-                for program in (bare, app):  # alternate, so drift hits both alike
-                    out = subprocess.run([timer, program], env=env, check=True,
+                for name, argv in programs.items():  # alternate, so drift hits all alike
+                    out = subprocess.run([timer, *argv], env=env, check=True,
                                          capture_output=True, text=True).stdout
                     if i >= 2:  # the first runs only warm the caches
-                        times[program].append(float(out))
+                        times[name].append(float(out))
         finally:
             xvfb.terminate()
             xvfb.wait()
-    b, a = statistics.median(times[bare]), statistics.median(times[app])
+    b, l, a = (statistics.median(times[n]) for n in ("bare", "label", "app"))
     print(f"start-up to the first window, medians of {args.runs} runs under Xvfb:")
-    print(f"  bare Qt dialog {b * 1000:7.1f} ms")
-    print(f"  Dialtally      {a * 1000:7.1f} ms   ratio {a / b:.2f}")
+    print(f"  bare Qt dialog                    {b * 1000:7.1f} ms")
+    print(f"  bare Qt dialog, one Japanese line {l * 1000:7.1f} ms   ratio {l / b:.2f}")
+    print(f"  Dialtally                         {a * 1000:7.1f} ms   ratio {a / b:.2f}")
 
 
 if __name__ == "__main__":
