@@ -144,11 +144,10 @@ void CMainDlg::OnCalc() {
             BeginWaitCursor();
             waiting = true;
         });
-    AfxMessageBox(outcome.text, MB_OK | outcome.icon);
+    // Only a failure moves the focus, and no failure starts the wait cursor.
+    ShowOutcome(this, outcome);
     if (waiting)
         EndWaitCursor();
-    if (const int id = FocusControlId(outcome.focus))
-        FocusAndSelect(this, id);
 }
 
 void CMainDlg::OnOption() {
