@@ -6,10 +6,9 @@
 #include <fontconfig/fontconfig.h>
 #include <thread>
 
-#include "framework/gdi.h"
 #include "framework/message_box.h"
-#include "platform/encoding.h"
 #include "platform/module_file_name.h"
+#include "platform/path_split.h"
 
 namespace {
 
@@ -18,17 +17,8 @@ CWinApp* g_app = nullptr;
 } // namespace
 
 std::string AfxHelpFilePath(const std::string& modulePath) {
-    size_t dot = std::string::npos;
-    for (size_t i = 0; i < modulePath.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(modulePath[i]);
-        if (IsSjisLeadByte(c))
-            ++i;
-        else if (c == '/' || c == '\\')
-            dot = std::string::npos;
-        else if (c == '.')
-            dot = i;
-    }
-    return modulePath.substr(0, dot) + ".HLP";
+    const PathParts parts = SplitPath(modulePath);
+    return parts.drive + parts.dir + parts.fname + ".HLP";
 }
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
@@ -54,10 +44,6 @@ BOOL CWinApp::InitInstance() {
 
 int CWinApp::ExitInstance() {
     return 0;
-}
-
-HICON CWinApp::LoadIcon(UINT id) const {
-    return ::LoadIcon(id);
 }
 
 void CWinApp::OnHelp() {
