@@ -28,8 +28,6 @@ public:
     // own controls raise meanwhile are dropped.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
-    UINT TemplateId() const { return m_templateId; }
-
     // TRUE: the framework gives the focus to the first control with a tab stop.
     virtual BOOL OnInitDialog();
 

@@ -21,7 +21,6 @@ public:
 
     // Controls are drawn three-dimensionally by the system itself: nothing to do.
     BOOL Enable3dControlsStatic() { return TRUE; }
-    HICON LoadIcon(UINT id) const;
 
     // The standard help command: there is no help viewer and no help file, so it says so.
     void OnHelp();

@@ -45,12 +45,6 @@ CWnd* CWnd::GetDlgItem(int id) const {
     return child.get();
 }
 
-int CWnd::GetDlgCtrlID() const {
-    bool ok = false;
-    const int id = m_state->widget != nullptr ? m_state->widget->objectName().toInt(&ok) : 0;
-    return ok ? id : 0;
-}
-
 CWnd* CWnd::SetFocus() {
     if (m_state->widget != nullptr)
         m_state->widget->setFocus(Qt::OtherFocusReason);
@@ -160,24 +154,6 @@ void CWnd::GetWindowText(std::string& text) const {
     text = m_state->widget != nullptr ? FromQString(ControlText(m_state->widget)) : std::string();
 }
 
-int CWnd::GetWindowTextLength() const {
-    std::string text;
-    GetWindowText(text);
-    return static_cast<int>(text.size());
-}
-
-BOOL CWnd::EnableWindow(BOOL enable) {
-    if (m_state->widget == nullptr)
-        return FALSE;
-    const bool wasDisabled = !m_state->widget->isEnabled();
-    m_state->widget->setEnabled(enable != FALSE);
-    return wasDisabled ? TRUE : FALSE;
-}
-
-BOOL CWnd::IsWindowEnabled() const {
-    return m_state->widget != nullptr && m_state->widget->isEnabled() ? TRUE : FALSE;
-}
-
 BOOL CWnd::IsIconic() const {
     return m_state->widget != nullptr && m_state->widget->isMinimized() ? TRUE : FALSE;
 }
@@ -188,11 +164,6 @@ void CWnd::GetClientRect(LPRECT rect) const {
         rect->right = m_state->widget->width();
         rect->bottom = m_state->widget->height();
     }
-}
-
-void CWnd::Invalidate(BOOL) {
-    if (m_state->widget != nullptr)
-        m_state->widget->update();
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) {

@@ -19,7 +19,6 @@ public:
 
     // The child control with this id, or nullptr. The object belongs to this window.
     CWnd* GetDlgItem(int id) const;
-    int GetDlgCtrlID() const;
 
     CWnd* SetFocus();
     // Edits understand EM_SETSEL (start, end; 0, -1 selects all) and EM_SCROLLCARET; windows
@@ -28,13 +27,9 @@ public:
 
     void SetWindowText(const std::string& text);
     void GetWindowText(std::string& text) const;
-    int GetWindowTextLength() const;
 
-    BOOL EnableWindow(BOOL enable = TRUE);
-    BOOL IsWindowEnabled() const;
     BOOL IsIconic() const;
     void GetClientRect(LPRECT rect) const;
-    void Invalidate(BOOL erase = TRUE);
 
     // The window's own system menu, built with the standard items on first use; with TRUE the
     // menu is reset to the standard items and nullptr returned.

@@ -77,7 +77,7 @@ int GetSystemMetrics(int index) {
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {
-    m_hDC = m_wnd->BeginPaint(&m_ps);
+    m_wnd->BeginPaint(&m_ps);
 }
 
 CPaintDC::~CPaintDC() {

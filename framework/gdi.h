@@ -27,7 +27,6 @@ public:
     operator HDC() const { return m_ps.hdc; }
     BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_ps.hdc, x, y, icon); }
 
-    HDC m_hDC = nullptr;
     PAINTSTRUCT m_ps;
 
 private:

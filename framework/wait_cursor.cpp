@@ -22,16 +22,3 @@ void AfxEndWaitCursor() {
     --g_waitCount;
     QGuiApplication::restoreOverrideCursor();
 }
-
-CWaitCursor::CWaitCursor() {
-    AfxBeginWaitCursor();
-}
-
-CWaitCursor::~CWaitCursor() {
-    AfxEndWaitCursor();
-}
-
-void CWaitCursor::Restore() {
-    if (qApp != nullptr && g_waitCount > 0)
-        QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
-}

@@ -1,15 +1,5 @@
 #pragma once
 
-// Shows the busy cursor for as long as it lives; message boxes show the normal one meanwhile.
-class CWaitCursor {
-public:
-    CWaitCursor();
-    ~CWaitCursor();
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-    void Restore();
-};
-
+// The busy cursor, nested; message boxes show the normal one meanwhile.
 void AfxBeginWaitCursor();
 void AfxEndWaitCursor();
