@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "modemlog/connection_scan.h"
+#include "modemlog/messages.h"
 #include "period/period.h"
 #include "platform/text_stream.h"
 #include "platform/time_value.h"
@@ -21,9 +22,6 @@ const char kBadDay[] =
     "\x8f\x57\x8c\x76\x93\xfa\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x42"; // 集計日が不正です。
 const char kBadPeriod[] = "\x8f\x57\x8c\x76\x8a\xfa\x8a\xd4\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7"
                           "\x81\x42"; // 集計期間が不正です。
-const char kLogNotFound[] =
-    "\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xdd\x82\xc2"
-    "\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"; // ログファイルがみつかりません。
 // 合計接続時間は%04d:%02d:%02dです。, with 64-bit arguments
 const char kTotalFormat[] = "\x8d\x87\x8c\x76\x90\xda\x91\xb1\x8e\x9e\x8a\xd4\x82\xcd"
                             "%04lld:%02lld:%02lld\x82\xc5\x82\xb7\x81\x42";

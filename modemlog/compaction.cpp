@@ -3,15 +3,13 @@
 #include <cstdint>
 
 #include "modemlog/marker_scanner.h"
+#include "modemlog/messages.h"
 #include "platform/file_ops.h"
 #include "platform/path_split.h"
 #include "platform/text_stream.h"
 
 namespace {
 
-const char kLogNotFound[] =
-    "\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xdd\x82\xc2"
-    "\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"; // ログファイルがみつかりません。
 const char kNoTemporary[] =
     "\x83\x65\x83\x93\x83\x7c\x83\x89\x83\x8a\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8d\xec\x90"
     "\xac"

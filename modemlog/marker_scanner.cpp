@@ -1,6 +1,8 @@
 #include "modemlog/marker_scanner.h"
 
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #include <cstring>
 #include <memory>
@@ -17,6 +19,7 @@ constexpr size_t kBlockBytes = 1 << 20; // a line longer than this is streamed p
 // (93 9D) stands in both session texts. A line without either pair has no marker piece, so only
 // lines with a pair are split into pieces and tested the plain way.
 const char* FindAnchor(const char* p, const char* end) {
+#ifdef __SSE2__
     const __m128i conn0 = _mm_set1_epi8(char(0x90)), conn1 = _mm_set1_epi8(char(0xDA));
     const __m128i sess0 = _mm_set1_epi8(char(0x93)), sess1 = _mm_set1_epi8(char(0x9D));
     for (; end - p >= 17; p += 16) {
@@ -28,6 +31,7 @@ const char* FindAnchor(const char* p, const char* end) {
         if (const int mask = _mm_movemask_epi8(hit))
             return p + __builtin_ctz(unsigned(mask));
     }
+#endif
     for (; end - p >= 2; ++p) {
         const unsigned char a = p[0], b = p[1];
         if ((a == 0x90 && b == 0xDA) || (a == 0x93 && b == 0x9D))
