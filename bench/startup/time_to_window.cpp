@@ -35,13 +35,20 @@ int main(int argc, char** argv) {
         execvp(argv[1], argv + 1);
         _exit(127);
     }
-    for (;;) {
+    Window mapped = 0;
+    while (mapped == 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == MapNotify)
-            break;
+            mapped = event.xmap.window;
     }
     const double elapsed = Now() - start;
+    // The window's title goes to stderr, so that a smoke test can tell which window came up.
+    char* title = nullptr;
+    if (XFetchName(display, mapped, &title) && title) {
+        std::fprintf(stderr, "%s\n", title);
+        XFree(title);
+    }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     printf("%.6f\n", elapsed);

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The real program, started as the run command starts it, shows its main dialog on an X display.
+set -euo pipefail
+timer=$1
+program=$2
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing"; exit 77; }
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+title=$(XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config timeout 60 \
+    xvfb-run -a "$timer" "$program" 2>&1 >/dev/null | tail -n 1)
+[[ $title == Dialtally ]] || { echo "first window: '$title', not the main dialog"; exit 1; }
