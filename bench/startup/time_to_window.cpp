@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,17 @@ int main(int argc, char** argv) {
     }
     Window mapped = 0;
     while (mapped == 0) {
+        if (XPending(display) == 0) {
+            // A program that dies before showing anything must not leave us waiting.
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                std::fprintf(stderr, "the program ended before it showed a window\n");
+                return 1;
+            }
+            pollfd x = {ConnectionNumber(display), POLLIN, 0};
+            poll(&x, 1, 50);
+            continue;
+        }
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == MapNotify)

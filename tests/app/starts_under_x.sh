@@ -6,7 +6,10 @@ program=$2
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing"; exit 77; }
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
-# The suite runs with the offscreen platform; this one test wants a real X display.
+# The suite runs with the offscreen platform; this one test wants a real X display. Under
+# AddressSanitizer, strict string checks trip over libxkbcommon-x11 reading an X reply, which is
+# none of our code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 title=$(QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config timeout 30 \
     xvfb-run -a "$timer" "$program" 2>&1 >/dev/null | tail -n 1)
 [[ $title == Dialtally ]] || { echo "first window: '$title', not the main dialog"; exit 1; }
