@@ -11,6 +11,7 @@
 #include "modemlog/compaction.h"
 #include "period/period_rules.h"
 #include "platform/time_value.h"
+#include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -22,14 +23,6 @@ std::string Conn() {
 
 std::string Sess() {
     return Sjis(u8"ｾｯｼｮﾝの統計");
-}
-
-std::string RandomBytes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xFF);
-    return bytes;
 }
 
 // Every month-day-year and time field out of its range, once in a connection line and once in a

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "unprivileged.h"
 
@@ -30,14 +31,6 @@ static void PrintTo(const Settings& s, std::ostream* os) {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string RandomBytes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
 
 Settings Loaded(const std::string& logFile, const std::string& savedLogFile,
                 const PeriodRules& rules) {

@@ -58,9 +58,7 @@ TEST(CompactionFaults, EveryOperationFailingOnceOrFromThereOn) {
         for (const int error : kErrors) {
             for (const bool onward : {false, true}) {
                 for (int n = 1; n <= static_cast<int>(calls.size()); ++n) {
-                    SCOPED_TRACE(std::string(ErrorName(error)) + (onward ? " from " : " at ") +
-                                 "call " + std::to_string(n) + ", " + OpName(calls[n - 1].op) +
-                                 " " + calls[n - 1].path);
+                    SCOPED_TRACE(FaultTrace(error, onward, n, calls[n - 1]));
                     scene.Reset();
                     Outcome outcome;
                     bool temporaryUndeletable;

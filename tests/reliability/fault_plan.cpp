@@ -93,3 +93,8 @@ const char* OpName(sys::Op op) {
     }
     return "?";
 }
+
+std::string FaultTrace(int error, bool onward, int number, const FaultPlan::Call& call) {
+    return std::string(ErrorName(error)) + (onward ? " from " : " at ") + "call " +
+           std::to_string(number) + ", " + OpName(call.op) + " " + call.path;
+}

@@ -44,3 +44,6 @@ private:
 // Names of an errno and of an operation, for traces.
 const char* ErrorName(int error);
 const char* OpName(sys::Op op);
+
+// "EIO from call 3, Write " and the like: which planned fault a failing case injected.
+std::string FaultTrace(int error, bool onward, int number, const FaultPlan::Call& call);

@@ -1,6 +1,7 @@
 #include "support/fixtures.h"
 
 #include <ctime>
+#include <random>
 
 PeriodRules Rules(int32_t startMonth, int32_t startDay, const char* startText, int32_t endMonth,
                   int32_t endDay, const char* endText) {
@@ -23,4 +24,12 @@ TimeValue Utc(int year, int month, int day, int hour, int minute, int second) {
     t.tm_min = minute;
     t.tm_sec = second;
     return static_cast<TimeValue>(timegm(&t));
+}
+
+std::string RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "period/period_rules.h"
 #include "platform/time_value.h"
@@ -11,3 +13,6 @@ PeriodRules Rules(int32_t startMonth, int32_t startDay, const char* startText, i
 
 // The time value of a UTC reading, worked out independently of the code under test.
 TimeValue Utc(int year, int month, int day, int hour, int minute, int second);
+
+// Bytes that no log or settings file would hold, the same for the same seed.
+std::string RandomBytes(size_t size, unsigned seed);
