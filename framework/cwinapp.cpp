@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <thread>
 
+#include "framework/dialog_units.h"
 #include "framework/message_box.h"
 #include "platform/module_file_name.h"
 #include "platform/path_split.h"
@@ -64,17 +65,22 @@ const char* AfxGetAppName() {
     return g_app != nullptr ? g_app->m_pszAppName : nullptr;
 }
 
+void AfxWinInit() {
+    // The system speaks Japanese whatever the desktop's language, Qt's own dialogs included.
+    auto* qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QStringLiteral("qtbase_ja"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    QApplication::setFont(SystemFont());
+}
+
 int AfxWinMain(int argc, char** argv) {
     // The first dialog needs its font's metrics before it can be laid out, and reading the font
     // configuration takes about as long as connecting to the display: do both at once.
     std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
-    // The system speaks Japanese whatever the desktop's language, Qt's own dialogs included.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_ja"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
     fontConfiguration.join();
+    AfxWinInit();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 1;

@@ -12,8 +12,12 @@ struct BaseUnits {
     int y = 0;
 };
 
-// The template's face and point size; a Linux desktop rarely has the Windows face, so its usual
-// stand-in takes its place.
+// A face and point size; a Linux desktop rarely has the Windows face, so its usual stand-in takes
+// its place.
+QFont DialogFont(const QString& face, int pointSize);
 QFont TemplateFont(const DialogTemplate& tmpl);
+// The system font for message boxes and Qt's own dialogs: 10-point ＭＳ Ｐゴシック, the main
+// dialog's font, so that one font engine serves them both.
+QFont SystemFont();
 BaseUnits ComputeBaseUnits(const QFont& font);
 QRect MapDialogRect(const BaseUnits& units, int x, int y, int cx, int cy);

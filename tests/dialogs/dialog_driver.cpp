@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "framework/cdialog.h"
+#include "framework/cwinapp.h"
 #include "support/sjis.h"
 
 void EnsureApplication() {
     static int argc = 1;
     static char name[] = "dialog_test";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
         new QApplication(argc, argv);
+        AfxWinInit();
+    }
 }
 
 QWidget* Control(CWnd& dialog, int id) {

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "framework/gdi.h"
+#include "framework/message_box.h"
 #include "settings/settings.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -150,6 +152,22 @@ TEST_F(MainDlgTest, OpensOnTodayWithBothReadoutsAndTheFocusInThePathEdit) {
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(firstPeriod, MonthReadout(today.year, today.month));
     EXPECT_EQ(firstSize, "2KB");
+}
+
+// Message boxes speak in the main dialog's font: the same font, so one font engine serves both.
+TEST_F(MainDlgTest, MessageBoxesUseTheMainDialogsFont) {
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        QWidget* window = Control(dlg, IDC_LOGFILE)->window();
+        EXPECT_EQ(QApplication::font(), window->font());
+        bool seen = AnswerModal([] { AfxMessageBox("x", MB_ICONINFORMATION); },
+                                [&](QWidget* box) {
+                                    EXPECT_EQ(box->font(), window->font());
+                                    static_cast<QDialog*>(box)->accept();
+                                });
+        EXPECT_TRUE(seen);
+        PressEscape();
+    });
 }
 
 TEST_F(MainDlgTest, PeriodReadoutFollowsEveryKeystrokeAndTheCaretStays) {

@@ -173,6 +173,7 @@ void SaveMessageBox(const QString& folder, const std::string& text, UINT type, c
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    AfxWinInit();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <folder for the PNG files>\n", argv[0]);
         return 2;

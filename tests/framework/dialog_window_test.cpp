@@ -75,6 +75,8 @@ TEST_F(DialogWindowTest, TheWindowsFaceGivesWayToItsStandInWhenMissing) {
         EXPECT_EQ(font.family(), U(u8"ＭＳ Ｐゴシック"));
     else
         EXPECT_EQ(font.family(), QStringLiteral("IPAPGothic"));
+    // Named alone: a second family would have Qt gather fallbacks for it before the first text.
+    EXPECT_EQ(TemplateFont(tmpl).families().size(), 1);
 }
 
 TEST_F(DialogWindowTest, CaptionTextsMnemonicsAndNamesShowAsThePlatformWould) {
