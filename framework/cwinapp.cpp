@@ -1,6 +1,8 @@
 #include "framework/cwinapp.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <fontconfig/fontconfig.h>
@@ -80,6 +82,12 @@ int AfxWinMain(int argc, char** argv) {
     std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     fontConfiguration.join();
+    // Two more waits of the first dialog overlap its layout on threads of their own: Qt filling
+    // its font database (the first text waits, under Qt's lock, only for what is left), and the
+    // session bus connection that Qt's accessibility bridge opens at the first control text.
+    // Both are joined before the application object goes.
+    std::jthread fontDatabase([] { QFontDatabase::families(); });
+    std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     AfxWinInit();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
