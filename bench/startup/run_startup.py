@@ -1,50 +1,81 @@
 #!/usr/bin/env python3
 """Start-up side by side under Xvfb: seconds from starting each program until its first window is
-mapped, medians of many alternating runs, for Dialtally and a bare Qt program with one dialog."""
+mapped, medians of many alternating runs, for Dialtally and a bare Qt program with one dialog.
+
+It runs twice: on the bare X server, and again with a session bus as a desktop session has one.
+Without a bus, the first D-Bus connection (Qt opens one for its accessibility bridge) forks a
+child to try starting a bus, which no desktop does; each program pays that, before or after its
+window appears."""
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+PROGRAMS = ("bare", "label", "app")
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--runs", type=int, default=31)
-    args = parser.parse_args()
 
-    timer = os.path.join(args.build, "bench", "startup", "time_to_window")
-    bare = os.path.join(args.build, "bench", "startup", "bare_dialog")
-    app = os.path.join(args.build, "app", "dialtally")
+def measure(build, runs, bus):
+    timer = os.path.join(build, "bench", "startup", "time_to_window")
+    bare = os.path.join(build, "bench", "startup", "bare_dialog")
+    app = os.path.join(build, "app", "dialtally")
+    argvs = {"bare": [bare], "label": [bare, "--label"], "app": [app]}
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_RUNTIME_DIR=home, DISPLAY=":97")
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         xvfb = subprocess.Popen(["Xvfb", ":97", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        daemon = None
         try:
             for _ in range(50):
                 if os.path.exists("/tmp/.X11-unix/X97"):
                     break
                 time.sleep(0.1)
-            programs = {"bare": [bare], "label": [bare, "--label"], "app": [app]}
-            times = {name: [] for name in programs}
-            for i in range(args.runs + 2):
-                for name, argv in programs.items():  # alternate, so drift hits all alike
-                    out = subprocess.run([timer, *argv], env=env, check=True,
+            if bus:
+                socket = os.path.join(home, "bus")
+                daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                           f"--address=unix:path={socket}"],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                for _ in range(50):
+                    if os.path.exists(socket):
+                        break
+                    time.sleep(0.1)
+                env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
+            times = {name: [] for name in PROGRAMS}
+            for i in range(runs + 2):
+                for name in PROGRAMS:  # alternate, so drift hits all alike
+                    out = subprocess.run([timer, *argvs[name]], env=env, check=True,
                                          capture_output=True, text=True).stdout
                     if i >= 2:  # the first runs only warm the caches
                         times[name].append(float(out))
         finally:
-            xvfb.terminate()
-            xvfb.wait()
-    b, l, a = (statistics.median(times[n]) for n in ("bare", "label", "app"))
-    print(f"start-up to the first window, medians of {args.runs} runs under Xvfb:")
+            for process in (daemon, xvfb):
+                if process is not None:
+                    process.terminate()
+                    process.wait()
+    return {name: statistics.median(times[name]) for name in PROGRAMS}
+
+
+def report(title, runs, medians):
+    b, l, a = (medians[n] for n in PROGRAMS)
+    print(f"start-up to the first window, medians of {runs} runs under Xvfb, {title}:")
     print(f"  bare Qt dialog                    {b * 1000:7.1f} ms")
     print(f"  bare Qt dialog, one Japanese line {l * 1000:7.1f} ms   ratio {l / b:.2f}")
     print(f"  Dialtally                         {a * 1000:7.1f} ms   ratio {a / b:.2f}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--runs", type=int, default=101)
+    args = parser.parse_args()
+    report("no session bus", args.runs, measure(args.build, args.runs, bus=False))
+    if shutil.which("dbus-daemon"):
+        report("with a session bus", args.runs, measure(args.build, args.runs, bus=True))
 
 
 if __name__ == "__main__":
