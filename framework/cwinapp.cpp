@@ -85,9 +85,13 @@ int AfxWinMain(int argc, char** argv) {
     // Two more waits of the first dialog overlap its layout on threads of their own: Qt filling
     // its font database (the first text waits, under Qt's lock, only for what is left), and the
     // session bus connection that Qt's accessibility bridge opens at the first control text.
-    // Both are joined before the application object goes.
+    // Without a bus address there is nothing to connect to, and libdbus would fork to try
+    // starting a bus while the other threads run; that attempt is left to the bridge.
+    // Both threads are joined before the application object goes.
     std::jthread fontDatabase([] { QFontDatabase::families(); });
-    std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
+    std::jthread sessionBus;
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
     AfxWinInit();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
