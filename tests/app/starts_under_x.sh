@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # The real program, started as the run command starts it, shows its main dialog on an X display.
+# With --session-bus it runs inside a session bus of its own, as in a desktop session.
 set -euo pipefail
 timer=$1
 program=$2
+wrap=()
+if [[ ${3:-} == --session-bus ]]; then
+    command -v dbus-run-session >/dev/null || { echo "dbus-run-session is missing"; exit 77; }
+    wrap=(dbus-run-session --)
+fi
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing"; exit 77; }
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
@@ -11,5 +17,6 @@ trap 'rm -rf "$config"' EXIT
 # none of our code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 title=$(QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config timeout 30 \
-    xvfb-run -a "$timer" "$program" 2>&1 >/dev/null | tail -n 1)
+    xvfb-run -a "${wrap[@]}" "$timer" "$program" 2>&1 >/dev/null | grep -v '^dbus-daemon' |
+    tail -n 1)
 [[ $title == Dialtally ]] || { echo "first window: '$title', not the main dialog"; exit 1; }
