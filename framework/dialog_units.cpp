@@ -34,8 +34,6 @@ bool FamilyInstalled(const QString& family) {
     return installed;
 }
 
-} // namespace
-
 QFont DialogFont(const QString& face, int pointSize) {
     // The face where installed, else its stand-in, named alone: Qt resolves a missing family as
     // an alias and gathers fallbacks for a second one before the first text, which costs the
@@ -56,6 +54,8 @@ QFont DialogFont(const QString& face, int pointSize) {
     font.setItalic(false);
     return font;
 }
+
+} // namespace
 
 QFont TemplateFont(const DialogTemplate& tmpl) {
     return DialogFont(ToQString(tmpl.faceName != nullptr ? tmpl.faceName : ""), tmpl.pointSize);

@@ -12,9 +12,8 @@ struct BaseUnits {
     int y = 0;
 };
 
-// A face and point size; a Linux desktop rarely has the Windows face, so its usual stand-in takes
-// its place.
-QFont DialogFont(const QString& face, int pointSize);
+// The template's face and point size; a Linux desktop rarely has the Windows face, so its usual
+// stand-in takes its place.
 QFont TemplateFont(const DialogTemplate& tmpl);
 // The system font for message boxes and Qt's own dialogs: 10-point ＭＳ Ｐゴシック, the main
 // dialog's font, so that one font engine serves them both.
