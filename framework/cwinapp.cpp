@@ -1,7 +1,7 @@
 #include "framework/cwinapp.h"
 
+#include <QAccessible>
 #include <QApplication>
-#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -82,16 +82,15 @@ int AfxWinMain(int argc, char** argv) {
     std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     fontConfiguration.join();
-    // Two more waits of the first dialog overlap its layout on threads of their own: Qt filling
-    // its font database (the first text waits, under Qt's lock, only for what is left), and the
-    // session bus connection that Qt's accessibility bridge opens at the first control text.
-    // Without a bus address there is nothing to connect to, and libdbus would fork to try
-    // starting a bus while the other threads run; that attempt is left to the bridge.
-    // Both threads are joined before the application object goes.
+    // Qt fills its font database on a thread of its own, overlapping the first dialog's
+    // preparation; the first text waits, under Qt's lock, only for what is left. Meanwhile Qt's
+    // accessibility bridge, which it would set up at the first control text and which waits for
+    // the session bus, is set up now. Without a bus address libdbus would fork to try starting
+    // a bus while the font thread runs; that attempt stays with the first control text.
+    // The thread is joined before the application object goes.
     std::jthread fontDatabase([] { QFontDatabase::families(); });
-    std::jthread sessionBus;
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-        sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
+        QAccessible::isActive();
     AfxWinInit();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
