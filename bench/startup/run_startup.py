@@ -25,16 +25,21 @@ def measure(build, runs, bus):
     app = os.path.join(build, "app", "dialtally")
     argvs = {"bare": [bare], "label": [bare, "--label"], "app": [app]}
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_RUNTIME_DIR=home, DISPLAY=":97")
+        env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_RUNTIME_DIR=home)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        xvfb = subprocess.Popen(["Xvfb", ":97", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        # Xvfb picks a free display and names it on the pipe once it accepts clients.
+        ready, told = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(told,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(told)
         daemon = None
         try:
-            for _ in range(50):
-                if os.path.exists("/tmp/.X11-unix/X97"):
-                    break
-                time.sleep(0.1)
+            with os.fdopen(ready) as pipe:
+                number = pipe.readline().strip()
+            if not number:
+                raise RuntimeError("Xvfb did not start")
+            env["DISPLAY"] = ":" + number
             if bus:
                 socket = os.path.join(home, "bus")
                 daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
