@@ -17,6 +17,19 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
+// Without a bus address libdbus forks to try starting a bus. AddressSanitizer's allocator is not
+// safe across a fork while another thread allocates: the child can hang before it execs.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DIALTALLY_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(DIALTALLY_ASAN)
+constexpr bool kForkSafeAllocator = false;
+#else
+constexpr bool kForkSafeAllocator = true;
+#endif
+
 } // namespace
 
 std::string AfxHelpFilePath(const std::string& modulePath) {
@@ -85,11 +98,11 @@ int AfxWinMain(int argc, char** argv) {
     // Qt fills its font database on a thread of its own, overlapping the first dialog's
     // preparation; the first text waits, under Qt's lock, only for what is left. Meanwhile Qt's
     // accessibility bridge, which it would set up at the first control text and which waits for
-    // the session bus, is set up now. Without a bus address libdbus would fork to try starting
-    // a bus while the font thread runs; that attempt stays with the first control text.
-    // The thread is joined before the application object goes.
+    // the session bus (or for a failed attempt to start one), is set up now. Where a fork is not
+    // safe beside the font thread, a bus-less attempt stays with the first control text, which
+    // comes once the database is filled. The thread is joined before the application object goes.
     std::jthread fontDatabase([] { QFontDatabase::families(); });
-    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+    if (kForkSafeAllocator || qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
         QAccessible::isActive();
     AfxWinInit();
     CWinApp* app = AfxGetApp();
