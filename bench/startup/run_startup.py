@@ -19,6 +19,18 @@ import time
 PROGRAMS = ("bare", "label", "app")
 
 
+def time_once(argv, env, attempts=3):
+    """One timed start. A start that fails is told and tried again: one lost run in hundreds
+    must not throw away the others."""
+    for attempt in range(attempts):
+        run = subprocess.run(argv, env=env, capture_output=True, text=True)
+        if run.returncode == 0:
+            return float(run.stdout)
+        print(f"  {os.path.basename(argv[1])} failed (exit {run.returncode}): "
+              f"{run.stderr.strip()[-300:]}", file=sys.stderr)
+    raise RuntimeError(f"{' '.join(argv)} failed {attempts} times in a row")
+
+
 def measure(build, runs, bus):
     timer = os.path.join(build, "bench", "startup", "time_to_window")
     bare = os.path.join(build, "bench", "startup", "bare_dialog")
@@ -53,10 +65,9 @@ def measure(build, runs, bus):
             times = {name: [] for name in PROGRAMS}
             for i in range(runs + 2):
                 for name in PROGRAMS:  # alternate, so drift hits all alike
-                    out = subprocess.run([timer, *argvs[name]], env=env, check=True,
-                                         capture_output=True, text=True).stdout
+                    seconds = time_once([timer, *argvs[name]], env)
                     if i >= 2:  # the first runs only warm the caches
-                        times[name].append(float(out))
+                        times[name].append(seconds)
         finally:
             for process in (daemon, xvfb):
                 if process is not None:
