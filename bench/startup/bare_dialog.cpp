@@ -1,6 +1,7 @@
 // The yardstick for start-up: a bare Qt Widgets program that shows one empty dialog. With
-// --label it shows one Japanese line in the dialogs' font as well, which shows how much of the
-// start-up is the price of any Japanese text before the window appears.
+// --label it shows one Japanese line as well, in the Japanese face Debian installs for the dialogs,
+// named plainly as a simple program would: that shows how much of the start-up is the price of any
+// Japanese text before the window appears.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     dialog.resize(400, 200);
     if (argc > 1 && std::strcmp(argv[1], "--label") == 0) {
         QFont font;
-        font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+        font.setFamily(QStringLiteral("IPAPGothic"));
         font.setPointSize(10);
         dialog.setFont(font);
         auto* label =
