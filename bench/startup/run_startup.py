@@ -22,7 +22,7 @@ PROGRAMS = ("bare", "label", "app")
 def time_once(argv, env, attempts=3):
     """One timed start. A start that fails is told and tried again: one lost run in hundreds
     must not throw away the others."""
-    for attempt in range(attempts):
+    for _ in range(attempts):
         run = subprocess.run(argv, env=env, capture_output=True, text=True)
         if run.returncode == 0:
             return float(run.stdout)
