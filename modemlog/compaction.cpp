@@ -1,10 +1,12 @@
 #include "modemlog/compaction.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "modemlog/marker_scanner.h"
 #include "modemlog/messages.h"
 #include "platform/file_ops.h"
+#include "platform/file_rewrite.h"
 #include "platform/path_split.h"
 #include "platform/text_stream.h"
 
@@ -27,47 +29,65 @@ Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
 }
 
 // Where the swap would delete, empty or rename the log onto itself, or where a derived path would
-// have to be cut short.
+// have to be cut short. A backup that is a second hard link of the log is only a name to delete:
+// an interrupted run leaves one.
 bool UnsafePaths(const std::string& logPath, const CompactionPaths& paths) {
     if (paths.temporary.size() > kMaxPath || paths.backup.size() > kMaxPath)
         return true;
     return paths.temporary == logPath || paths.backup == logPath ||
-           IsSameFile(logPath, paths.temporary) || IsSameFile(logPath, paths.backup);
+           IsSameFile(logPath, paths.temporary) || IsSameName(logPath, paths.backup);
 }
 
-// Copies the lines that have a marker in any of their pieces, each whole with its line end. A line
-// too long to be judged at once is written as it comes and taken back if it ends without one.
+// Copies the lines that have a marker in any of their pieces, each whole with its line end. Of a
+// line too long to be judged at once nothing is written until a marker turns up in it; the part
+// before is then read again from the log, so that a long line without one never takes disk space.
 class MarkerLineCopy : public MarkerVisitor {
 public:
-    explicit MarkerLineCopy(TextStream& out) : m_out(out) {}
+    MarkerLineCopy(TextStream& log, TextStream& out) : m_log(log), m_out(out) {}
 
-    void Piece(const char*, bool, bool) override {}
+    void Piece(const char*, bool, bool) override { m_lineHasMarker = true; }
+
+    void LongLineStart(int64_t offset) override { m_heldFrom = offset; }
 
     void LineBytes(const char* data, size_t size) override {
-        if (m_lineStart < 0)
-            m_lineStart = m_out.Tell();
-        m_ok = m_ok && m_lineStart >= 0 && m_out.Write(data, size);
+        if (!m_lineHasMarker) {
+            m_held += size;
+            return;
+        }
+        if (m_held > 0)
+            CopyHeldBytes();
+        m_ok = m_ok && m_out.Write(data, size);
     }
 
-    void LineEnd(bool hadMarker) override {
-        if (!hadMarker)
-            m_ok = m_ok && m_out.Truncate(m_lineStart);
-        m_lineStart = -1;
+    void LineEnd(bool) override {
+        m_lineHasMarker = false;
+        m_heldFrom = -1;
+        m_held = 0;
     }
 
     bool ok() const { return m_ok; }
 
 private:
+    // A long line holds no LF before its end, so its bytes on disk are its text-mode bytes.
+    void CopyHeldBytes() {
+        char buffer[64 * 1024];
+        for (int64_t at = m_heldFrom; m_ok && m_held > 0;) {
+            const size_t n = m_log.ReadAt(at, buffer, std::min(sizeof buffer, m_held));
+            m_ok = n > 0 && m_out.Write(buffer, n);
+            at += static_cast<int64_t>(n);
+            m_held -= n;
+        }
+        m_ok = m_ok && m_heldFrom >= 0;
+        m_held = 0;
+    }
+
+    TextStream& m_log;
     TextStream& m_out;
-    int64_t m_lineStart = -1;
+    bool m_lineHasMarker = false;
+    int64_t m_heldFrom = -1;
+    size_t m_held = 0;
     bool m_ok = true;
 };
-
-bool CopyMarkerLines(TextStream& log, TextStream& temporary) {
-    MarkerLineCopy copy(temporary);
-    const bool read = ScanMarkers(log, copy);
-    return read && copy.ok() && !temporary.Failed();
-}
 
 } // namespace
 
@@ -78,36 +98,24 @@ CompactionPaths MakeCompactionPaths(const std::string& logPath) {
 }
 
 Outcome CompactLog(const std::string& logPath) {
-    const CompactionPaths paths = MakeCompactionPaths(logPath);
+    // A log reached through a symbolic link is compacted where it lies; the link stays.
+    const std::string log = FollowLinks(logPath);
+    const CompactionPaths paths = MakeCompactionPaths(log);
 
-    TextStream log;
-    if (!log.Open(logPath, "rt"))
+    FileRewrite rewrite;
+    if (!rewrite.OpenSource(log))
         return Failure(kLogNotFound, Focus::LogFile);
-
-    if (UnsafePaths(logPath, paths)) {
-        log.Close();
+    if (UnsafePaths(log, paths) || !rewrite.Lock())
         return Failure(kCompactionFailed);
-    }
-
-    TextStream temporary;
-    if (!temporary.Open(paths.temporary, "wt")) {
-        log.Close();
+    if (!rewrite.CreateReplacement(paths.temporary))
         return Failure(kNoTemporary);
-    }
 
-    const bool copied = CopyMarkerLines(log, temporary);
-    log.Close();
-    const bool closed = temporary.Close();
+    MarkerLineCopy copy(rewrite.source(), rewrite.replacement());
+    const auto copyOn = [&] {
+        return ScanMarkers(rewrite.source(), copy) && copy.ok() && !rewrite.replacement().Failed();
+    };
     // A short copy must never replace the log.
-    if (!copied || !closed) {
-        DeleteFileA(paths.temporary);
+    if (!copyOn() || !rewrite.Swap(paths.backup, copyOn))
         return Failure(kCompactionFailed);
-    }
-
-    DeleteFileA(paths.backup);
-    if (!MoveFileA(logPath, paths.backup) || !MoveFileA(paths.temporary, logPath)) {
-        DeleteFileA(paths.temporary);
-        return Failure(kCompactionFailed);
-    }
     return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
 }

@@ -48,6 +48,7 @@ public:
         std::unique_ptr<char[]> buffer(new char[kBlockBytes]);
         char* const buf = buffer.get();
         size_t have = 0;
+        m_bufferOffset = m_log.ReadOffset();
         for (;;) {
             const size_t n = m_log.ReadRaw(buf + have, kBlockBytes - have);
             if (n == 0)
@@ -56,6 +57,7 @@ public:
             if (const char* lastLf = static_cast<const char*>(memrchr(buf, '\n', have))) {
                 const size_t done = size_t(lastLf + 1 - buf);
                 Lines(buf, done);
+                m_bufferOffset += static_cast<int64_t>(done);
                 have -= done;
                 std::memmove(buf, buf + done, have);
             } else if (have == kBlockBytes) {
@@ -91,10 +93,13 @@ private:
     size_t StreamLongLine(char* buf, size_t have) {
         size_t usable = have - (buf[have - 1] == '\r' ? 1 : 0);
         usable -= usable % kPieceBytes;
+        if (!m_openLine)
+            m_visitor.LongLineStart(m_bufferOffset);
         m_openLine = true;
         TestPieces(buf, usable);
         m_visitor.LineBytes(buf, usable);
         std::memmove(buf, buf + usable, have - usable);
+        m_bufferOffset += static_cast<int64_t>(usable);
         return have - usable;
     }
 
@@ -140,6 +145,7 @@ private:
     bool m_openLine = false; // the current line began in an earlier block
     bool m_openLineHadMarker = false;
     std::string m_line;
+    int64_t m_bufferOffset = 0; // where in the file the block buffer's first byte lies
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/text_stream.h"
 
@@ -18,6 +19,10 @@ public:
     // (its CR LF read as LF), in one or more calls; then LineEnd says whether it had one.
     // Lines of ordinary length come whole and only when they have a marker piece.
     virtual void LineBytes(const char* /*data*/, size_t /*size*/) {}
+    // Comes before the bytes of a line too long to be judged at once: where in the file, counted
+    // in bytes on disk, it begins. Its first bytes may then come before it is known to have a
+    // marker piece.
+    virtual void LongLineStart(int64_t /*offset*/) {}
     virtual void LineEnd(bool /*hadMarker*/) {}
 };
 

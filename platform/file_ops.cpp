@@ -47,6 +47,13 @@ bool IsSameFile(const std::string& a, const std::string& b) {
            stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
+bool IsSameName(const std::string& a, const std::string& b) {
+    std::string nativeA;
+    struct stat st;
+    return IsSameFile(a, b) && NativePath(a, &nativeA) && sys::Stat(nativeA.c_str(), &st) == 0 &&
+           st.st_nlink == 1;
+}
+
 bool PathExists(const std::string& path) {
     std::string native;
     struct stat st;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace sys {
@@ -23,7 +24,9 @@ bool Injected(Op op, const char* path) {
 
 } // namespace
 
-void SetFaultHook(FaultHook hook) { g_hook = hook; }
+void SetFaultHook(FaultHook hook) {
+    g_hook = hook;
+}
 
 int Open(const char* path, int flags, mode_t mode) {
     if (Injected(Op::Open, path))
@@ -41,6 +44,16 @@ ssize_t Read(int fd, void* buffer, size_t size) {
     ssize_t n;
     do
         n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t Pread(int fd, void* buffer, size_t size, off_t offset) {
+    if (Injected(Op::Read, nullptr))
+        return -1;
+    ssize_t n;
+    do
+        n = ::pread(fd, buffer, size, offset);
     while (n < 0 && errno == EINTR);
     return n;
 }
@@ -63,9 +76,13 @@ int Close(int fd) {
     return ::close(fd);
 }
 
-int Fsync(int fd) { return Injected(Op::Fsync, nullptr) ? -1 : ::fsync(fd); }
+int Fsync(int fd) {
+    return Injected(Op::Fsync, nullptr) ? -1 : ::fsync(fd);
+}
 
-int Unlink(const char* path) { return Injected(Op::Unlink, path) ? -1 : ::unlink(path); }
+int Unlink(const char* path) {
+    return Injected(Op::Unlink, path) ? -1 : ::unlink(path);
+}
 
 int RenameNoReplace(const char* from, const char* to) {
     if (Injected(Op::Rename, from))
@@ -81,7 +98,9 @@ int Link(const char* from, const char* to) {
     return Injected(Op::Link, from) ? -1 : ::link(from, to);
 }
 
-int Fstat(int fd, struct stat* st) { return Injected(Op::Stat, nullptr) ? -1 : ::fstat(fd, st); }
+int Fstat(int fd, struct stat* st) {
+    return Injected(Op::Stat, nullptr) ? -1 : ::fstat(fd, st);
+}
 
 int Stat(const char* path, struct stat* st) {
     return Injected(Op::Stat, path) ? -1 : ::stat(path, st);
@@ -101,6 +120,24 @@ int Ftruncate(int fd, off_t length) {
 
 off_t Lseek(int fd, off_t offset, int whence) {
     return Injected(Op::Seek, nullptr) ? -1 : ::lseek(fd, offset, whence);
+}
+
+int Flock(int fd, int operation) {
+    if (Injected(Op::Lock, nullptr))
+        return -1;
+    int result;
+    do
+        result = ::flock(fd, operation);
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+int Fchmod(int fd, mode_t mode) {
+    return Injected(Op::Chmod, nullptr) ? -1 : ::fchmod(fd, mode);
+}
+
+int Fchown(int fd, uid_t owner, gid_t group) {
+    return Injected(Op::Chmod, nullptr) ? -1 : ::fchown(fd, owner, group);
 }
 
 } // namespace sys

@@ -9,7 +9,22 @@
 // fail with a chosen errno and show that no failure is ever taken for success.
 namespace sys {
 
-enum class Op { Open, Read, Write, Close, Fsync, Unlink, Rename, Link, Stat, Mkdir, Truncate, Seek };
+enum class Op {
+    Open,
+    Read,
+    Write,
+    Close,
+    Fsync,
+    Unlink,
+    Rename,
+    Link,
+    Stat,
+    Mkdir,
+    Truncate,
+    Seek,
+    Lock,
+    Chmod,
+};
 
 // Returns 0 to let the call run, or the errno with which it fails instead.
 using FaultHook = int (*)(Op op, const char* path);
@@ -17,6 +32,7 @@ void SetFaultHook(FaultHook hook);
 
 int Open(const char* path, int flags, mode_t mode = 0);
 ssize_t Read(int fd, void* buffer, size_t size);
+ssize_t Pread(int fd, void* buffer, size_t size, off_t offset);
 ssize_t Write(int fd, const void* data, size_t size);
 int Close(int fd);
 int Fsync(int fd);
@@ -32,5 +48,9 @@ int Lstat(const char* path, struct stat* st);
 int Mkdir(const char* path, mode_t mode);
 int Ftruncate(int fd, off_t length);
 off_t Lseek(int fd, off_t offset, int whence);
+// flock(2), retried when a signal interrupts it.
+int Flock(int fd, int operation);
+int Fchmod(int fd, mode_t mode);
+int Fchown(int fd, uid_t owner, gid_t group);
 
 } // namespace sys

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +19,8 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     if (IsOpen() || !mode)
         return false;
     const bool reading = std::strcmp(mode, "rt") == 0 || std::strcmp(mode, "r") == 0;
-    const bool writing = std::strcmp(mode, "wt") == 0 || std::strcmp(mode, "w") == 0;
+    const bool exclusive = std::strcmp(mode, "wx") == 0;
+    const bool writing = exclusive || std::strcmp(mode, "wt") == 0 || std::strcmp(mode, "w") == 0;
     std::string native;
     if ((!reading && !writing) || !NativePath(path, &native))
         return false;
@@ -27,7 +29,7 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     m_eof = false;
     m_begin = m_end = 0;
     m_flushed = 0;
-    const bool opened = reading ? OpenForReading(native) : OpenForWriting(native);
+    const bool opened = reading ? OpenForReading(native) : OpenForWriting(native, exclusive);
     if (opened && !m_buffer)
         m_buffer = std::make_unique<char[]>(kBufferSize);
     return opened;
@@ -60,13 +62,13 @@ bool TextStream::OpenForReading(const std::string& native) {
     return m_fd >= 0;
 }
 
-bool TextStream::OpenForWriting(const std::string& native) {
+bool TextStream::OpenForWriting(const std::string& native, bool exclusive) {
     const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     // Knowing whether this open made the file lets a failed open take it away again, so that a
     // stream that could not be had leaves no empty file behind.
-    int fd = sys::Open(native.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    int fd = sys::Open(native.c_str(), flags | O_CREAT | O_EXCL, exclusive ? 0600 : 0666);
     const bool created = fd >= 0;
-    if (!created && errno == EEXIST)
+    if (!created && errno == EEXIST && !exclusive)
         fd = sys::Open(native.c_str(), flags | O_TRUNC);
     m_fd = KeepRegularFile(fd);
     if (m_fd < 0 && created)
@@ -144,6 +146,22 @@ size_t TextStream::ReadRaw(char* buffer, size_t size) {
     return static_cast<size_t>(n);
 }
 
+int64_t TextStream::ReadOffset() const {
+    if (!IsOpen() || m_writing)
+        return -1;
+    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    return position < 0 ? -1 : position - static_cast<int64_t>(m_end - m_begin);
+}
+
+size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {
+    if (!IsOpen() || m_writing || offset < 0)
+        return 0;
+    const ssize_t n = sys::Pread(m_fd, buffer, size, static_cast<off_t>(offset));
+    if (n < 0)
+        m_failed = true;
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
 bool TextStream::Flush() {
     if (m_failed)
         return false;
@@ -193,6 +211,16 @@ bool TextStream::Truncate(int64_t offset) {
         return false;
     }
     m_flushed = offset;
+    return true;
+}
+
+bool TextStream::Sync() {
+    if (!IsOpen() || !m_writing || !Flush())
+        return false;
+    if (sys::Fsync(m_fd) != 0) {
+        m_failed = true;
+        return false;
+    }
     return true;
 }
 

@@ -8,7 +8,8 @@
 // A file stream with the C runtime's text-mode semantics on a Windows system:
 // "rt" reads each CR LF as one LF, "wt" writes each LF as CR LF. Paths are Shift_JIS.
 // Only regular files open for reading, so a FIFO or a device can never block or stream forever;
-// "wt" creates or empties the file and never follows a symbolic link at its name.
+// "wt" creates or empties the file and never follows a symbolic link at its name; "wx" (C11's
+// exclusive mode) only ever creates a new file, readable by its owner alone.
 class TextStream {
 public:
     TextStream() = default;
@@ -16,9 +17,11 @@ public:
     TextStream& operator=(const TextStream&) = delete;
     ~TextStream();
 
-    // Mode "rt" (or "r") reads, "wt" (or "w") writes; false for any other mode or an open stream.
+    // Mode "rt" (or "r") reads, "wt" (or "w") or "wx" writes; false for any other mode or an open
+    // stream.
     bool Open(const std::string& path, const char* mode);
     bool IsOpen() const { return m_fd >= 0; }
+    int Descriptor() const { return m_fd; }
 
     // fgets: at most size - 1 bytes, ending after the first LF; NUL-terminated. False when no byte
     // could be read (end of file or read error alike).
@@ -31,6 +34,15 @@ public:
     // themselves; 0 at the end of the file or after a read error.
     size_t ReadRaw(char* buffer, size_t size);
 
+    // Where in the file, counted in bytes as they lie on disk, the next raw read begins.
+    int64_t ReadOffset() const;
+
+    // Reads start again after the end of the file was reached, for bytes appended since.
+    void ReadOn() { m_eof = false; }
+
+    // Bytes at `offset` on disk as they are, without moving the stream; 0 at the end or on error.
+    size_t ReadAt(int64_t offset, char* buffer, size_t size);
+
     // fputs: writes the bytes up to the first NUL. False once a write has failed.
     bool PutString(const char* text);
     bool Write(const char* data, size_t length);
@@ -41,6 +53,9 @@ public:
     // Drops everything written after `offset` (a value Tell gave), whether buffered or on disk, and
     // goes on writing from there.
     bool Truncate(int64_t offset);
+
+    // Flushes and makes what was written durable; false when either fails.
+    bool Sync();
 
     // Flushes and closes; false when buffered bytes could not be written or the close failed.
     bool Close();
@@ -53,7 +68,7 @@ public:
 
 private:
     bool OpenForReading(const std::string& native);
-    bool OpenForWriting(const std::string& native);
+    bool OpenForWriting(const std::string& native, bool exclusive);
     bool Fill();
     bool Flush();
 

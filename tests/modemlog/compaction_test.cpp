@@ -191,6 +191,11 @@ TEST_F(CompactionTest, KeepsOnlyMarkerLinesWhole) {
         {"255 bytes: the LF comes alone", Conn() + std::string(235, 'z') + "\r\n" + m2,
          Conn() + std::string(235, 'z') + "\r\n" + m2},
         {"255 unmarked bytes and LF", m1 + std::string(255, 'z') + "\r\n" + m2, m1 + m2},
+        {"marker after the first megabyte of a line",
+         std::string(1 << 20, 'y') + "\r" + x300 + Conn() + "\r\n" + m2,
+         std::string(1 << 20, 'y') + "\r" + x300 + Conn() + "\r\n" + m2},
+        {"a megabyte line without marker", m1 + std::string((1 << 20) + 9, 'y') + "\r\n" + m2,
+         m1 + m2},
         {"NUL after the marker", Conn() + Bytes("\0tail", 5) + "\r\n" + m2,
          Conn() + Bytes("\0tail", 5) + "\r\n" + m2},
         {"marker hidden behind a NUL", Bytes("abc\0", 4) + Conn() + "\r\n" + m2, m2},
@@ -315,10 +320,10 @@ TEST_F(CompactionTest, LogCannotBeRenamedOntoABackupThatWillNotGo) {
     EXPECT_EQ(Snapshot(m_dir.path()), before);
 }
 
-TEST_F(CompactionTest, LogCannotBeRenamed) {
+TEST_F(CompactionTest, LogCannotBeMovedToTheBackupName) {
     WriteFileBytes(m_log, m_before);
     WriteFileBytes(m_backup, "an older log");
-    ScopedFault fault({sys::Op::Rename, "/Modemlog.txt", 0, EACCES});
+    ScopedFault fault({sys::Op::Link, "/Modemlog.txt", 0, EACCES});
     EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
     EXPECT_EQ(ReadFileBytes(m_log), m_before);
     EXPECT_FALSE(FileExists(m_backup));
@@ -330,7 +335,8 @@ TEST_F(CompactionTest, TemporaryFileCannotBeRenamed) {
     WriteFileBytes(m_backup, "an older log");
     ScopedFault fault({sys::Op::Rename, "/$DIALTLY.TMP", 0, EACCES});
     EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
-    EXPECT_FALSE(FileExists(m_log));
+    // The log never leaves its name; the backup is a second name of it.
+    EXPECT_EQ(ReadFileBytes(m_log), m_before);
     EXPECT_EQ(ReadFileBytes(m_backup), m_before);
     EXPECT_FALSE(FileExists(m_temp));
 }
@@ -340,8 +346,8 @@ TEST_F(CompactionTest, AShortCopyNeverReplacesTheLog) {
     std::string log;
     for (int i = 0; i < 3000; ++i)
         log += m_before;
-    // Longer than the scanner's block: written before it can be judged, then taken back.
-    log += std::string((1 << 20) + 700, 'y') + "\r\n";
+    // Longer than the scanner's block, with its marker at the end: read twice.
+    log += std::string((1 << 20) + 700, 'y') + Conn() + "\r\n";
     WriteFileBytes(m_log, log);
     WriteFileBytes(m_backup, "an older log");
     struct Case {
@@ -352,8 +358,9 @@ TEST_F(CompactionTest, AShortCopyNeverReplacesTheLog) {
         {"read error on the log", {sys::Op::Read, nullptr, 1, EIO}},
         {"disk full while copying", {sys::Op::Write, nullptr, 0, ENOSPC}},
         {"disk full on the last write", {sys::Op::Write, nullptr, 1, ENOSPC}},
-        {"temporary file fails to close", {sys::Op::Close, nullptr, 1, EIO}},
-        {"a long line cannot be taken back", {sys::Op::Truncate, nullptr, 0, EIO}},
+        {"temporary file cannot be made durable", {sys::Op::Fsync, nullptr, 0, EIO}},
+        {"its mode cannot be given", {sys::Op::Chmod, nullptr, 0, EPERM}},
+        {"a later read error", {sys::Op::Read, nullptr, 4, EIO}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

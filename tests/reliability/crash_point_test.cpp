@@ -54,7 +54,7 @@ int CountCalls(const std::function<void()>& work) {
 }
 
 TEST(CrashPoints, CompactionKilledBetweenAnyTwoOperations) {
-    int points = 0, problems = 0, logMissing = 0, temporaryKept = 0;
+    int points = 0, problems = 0, logMissing = 0, temporaryKept = 0, swapped = 0;
     for (const bool withBackup : {false, true}) {
         SCOPED_TRACE(withBackup ? "an older backup to replace" : "first compaction");
         TempDir dir;
@@ -71,8 +71,13 @@ TEST(CrashPoints, CompactionKilledBetweenAnyTwoOperations) {
             const std::string disk = scene.DiskProblems(true);
             problems += !disk.empty();
             EXPECT_EQ(disk, "");
-            EXPECT_FALSE(scene.LogIsCompacted()) << "the swap cannot be done before its last step";
             temporaryKept += scene.TemporaryExists();
+            if (scene.LogIsCompacted()) {
+                // Killed after the swap, while the directory was being made durable.
+                EXPECT_FALSE(scene.TemporaryExists());
+                ++swapped;
+                continue;
+            }
             if (!scene.LogExists()) {
                 // Between the two renames: the log is at the backup path, as after a failed
                 // second rename, and the user renames it back.
@@ -86,8 +91,8 @@ TEST(CrashPoints, CompactionKilledBetweenAnyTwoOperations) {
         }
     }
     std::printf("compaction: %d crash points, %d with a problem on disk, %d left the log at the "
-                "backup path only, %d left the temporary file\n",
-                points, problems, logMissing, temporaryKept);
+                "backup path only, %d left the temporary file, %d came after the swap\n",
+                points, problems, logMissing, temporaryKept, swapped);
 }
 
 TEST(CrashPoints, SettingsSaveKilledBetweenAnyTwoOperations) {

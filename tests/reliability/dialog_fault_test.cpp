@@ -51,7 +51,7 @@ TEST_F(DialogFaults, CompactButtonTellsTheTruthWhicheverOperationFails) {
     const std::string sizeAfter = std::to_string((scene.compacted().size() + 1023) / 1024) + "KB";
 
     std::vector<FaultPlan::Call> counted;
-    int swapped = 0; // the call that renames the temporary file to the log; the size read follows
+    int measured = 0; // the call that opens the log for the size readout after the swap
     for (int n = 0; n == 0 || n <= static_cast<int>(counted.size()); ++n) {
         SCOPED_TRACE(n == 0 ? "counting" : "EIO at call " + std::to_string(n));
         scene.Reset();
@@ -70,8 +70,11 @@ TEST_F(DialogFaults, CompactButtonTellsTheTruthWhicheverOperationFails) {
                 if (n == 0) {
                     counted = plan->calls();
                     for (size_t i = 0; i < counted.size(); ++i) {
-                        if (counted[i].op == sys::Op::Rename)
-                            swapped = static_cast<int>(i) + 1;
+                        // The readout's open of the log is the last one.
+                        const std::string& path = counted[i].path;
+                        if (counted[i].op == sys::Op::Open && path.size() >= 13 &&
+                            path.compare(path.size() - 13, 13, "/Modemlog.txt") == 0)
+                            measured = static_cast<int>(i) + 1;
                     }
                 }
                 temporaryUndeletable = plan->FailedUnlinkOf("/$DIALTLY.TMP");
@@ -81,14 +84,14 @@ TEST_F(DialogFaults, CompactButtonTellsTheTruthWhicheverOperationFails) {
             EXPECT_EQ(box.text == Sjis(u8"ログファイルを圧縮しました。"), compacted);
             EXPECT_EQ(box.icon, compacted ? QMessageBox::Information : QMessageBox::Critical);
             // Opening the log to measure it failed; a failed close goes unnoticed.
-            const bool sizeUnreadable = n > swapped && counted[n - 1].op != sys::Op::Close;
+            const bool sizeUnreadable = n >= measured && counted[n - 1].op != sys::Op::Close;
             EXPECT_EQ(TextOf(dlg, IDC_LOGSIZE), !compacted       ? sizeBefore
                                                 : sizeUnreadable ? "---"
                                                                  : sizeAfter);
             QTest::keyClick(Focused(), Qt::Key_Escape);
         });
     }
-    EXPECT_GT(swapped, 0);
+    EXPECT_GT(measured, 1);
 }
 
 TEST_F(DialogFaults, ExitOnADiskThatRefusesEveryWriteKeepsTheOldSettings) {

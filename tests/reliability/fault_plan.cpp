@@ -90,6 +90,10 @@ const char* OpName(sys::Op op) {
         return "truncate";
     case sys::Op::Seek:
         return "seek";
+    case sys::Op::Lock:
+        return "lock";
+    case sys::Op::Chmod:
+        return "chmod";
     }
     return "?";
 }

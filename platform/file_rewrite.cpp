@@ -1,0 +1,204 @@
+#include "platform/file_rewrite.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/encoding.h"
+#include "platform/native_path.h"
+#include "platform/open_writers.h"
+#include "platform/syscalls.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a writer that has the file open is waited for before the swap gives up: long enough for
+// one that opens, appends and closes, far too short for one that keeps the file open.
+constexpr auto kWriterPatienceBeforeSwap = 200ms;
+// After the swap a writer that opened the old file an instant before still appends to it.
+constexpr auto kWriterPatienceAfterSwap = 2s;
+constexpr int kCatchUpRounds = 1000;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool WaitForWriters(const struct stat& file, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (OpenForWritingElsewhere(file.st_dev, file.st_ino)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A write past the file-size limit, and the break of our lease by another program's open, would
+// otherwise end the process without a word; ignored, they leave an error to report.
+void KeepSignalsFromEndingTheProcess() {
+    for (const int signal : {SIGXFSZ, SIGIO}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(signal, SIG_IGN);
+    }
+}
+
+void SyncDirectoryOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : native.substr(0, slash);
+    const int fd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    sys::Fsync(fd);
+    sys::Close(fd);
+}
+
+bool NoHardLinksHere(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+} // namespace
+
+FileRewrite::~FileRewrite() {
+    const bool created = m_replacement.IsOpen();
+    m_replacement.Close();
+    m_source.Close();
+    if (created && !m_swapped)
+        sys::Unlink(m_nativeReplacement.c_str());
+}
+
+bool FileRewrite::OpenSource(const std::string& path) {
+    return NativePath(path, &m_nativeSource) && m_source.Open(path, "rt");
+}
+
+bool FileRewrite::Lock() {
+    // A rewrite that swapped the file between our open and our lock leaves us the old one.
+    struct stat atPath;
+    return sys::Fstat(m_source.Descriptor(), &m_sourceStat) == 0 &&
+           sys::Flock(m_source.Descriptor(), LOCK_EX | LOCK_NB) == 0 &&
+           sys::Stat(m_nativeSource.c_str(), &atPath) == 0 && SameFile(atPath, m_sourceStat);
+}
+
+bool FileRewrite::CreateReplacement(const std::string& path) {
+    if (!NativePath(path, &m_nativeReplacement))
+        return false;
+    struct stat st;
+    if (sys::Lstat(m_nativeReplacement.c_str(), &st) == 0) {
+        const bool ourStaleFile = S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1;
+        if (!ourStaleFile || sys::Unlink(m_nativeReplacement.c_str()) != 0)
+            return false;
+    }
+    KeepSignalsFromEndingTheProcess();
+    return m_replacement.Open(path, "wx");
+}
+
+bool FileRewrite::CatchUp(const std::function<bool()>& readAppended) {
+    for (int round = 0; round < kCatchUpRounds; ++round) {
+        struct stat st;
+        if (sys::Fstat(m_source.Descriptor(), &st) != 0)
+            return false;
+        if (m_source.ReadOffset() >= st.st_size)
+            return true;
+        m_source.ReadOn();
+        if (!readAppended())
+            return false;
+    }
+    return false;
+}
+
+bool FileRewrite::KeepOwnership(const struct stat& source) {
+    const int fd = m_replacement.Descriptor();
+    // Only root can give the file back to its owner; anyone may keep a group they belong to.
+    if (geteuid() == 0)
+        sys::Fchown(fd, source.st_uid, source.st_gid);
+    else
+        sys::Fchown(fd, static_cast<uid_t>(-1), source.st_gid);
+    return sys::Fchmod(fd, source.st_mode & 0777) == 0;
+}
+
+bool FileRewrite::MoveOldFileAside(const std::string& backup, const struct stat& source) {
+    struct stat atBackup;
+    const bool backupIsTheFile =
+        sys::Lstat(backup.c_str(), &atBackup) == 0 && SameFile(atBackup, source);
+    // Another name of the file would go on showing the old contents after the swap.
+    if (source.st_nlink > (backupIsTheFile ? 2u : 1u))
+        return false;
+    sys::Unlink(backup.c_str());
+    if (sys::Link(m_nativeSource.c_str(), backup.c_str()) == 0) {
+        if (sys::RenameReplace(m_nativeReplacement.c_str(), m_nativeSource.c_str()) != 0)
+            return false; // the file never left its name; the backup is one more name of it
+        return true;
+    }
+    if (!NoHardLinksHere(errno))
+        return false;
+    // Without hard links the file must leave its name for a moment.
+    if (sys::RenameNoReplace(m_nativeSource.c_str(), backup.c_str()) != 0)
+        return false;
+    if (sys::RenameNoReplace(m_nativeReplacement.c_str(), m_nativeSource.c_str()) != 0) {
+        sys::RenameNoReplace(backup.c_str(), m_nativeSource.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& readAppended) {
+    std::string nativeBackup;
+    struct stat source;
+    // Once it is the file, a second rewrite must find it locked as well.
+    if (sys::Flock(m_replacement.Descriptor(), LOCK_EX | LOCK_NB) != 0 ||
+        !NativePath(backup, &nativeBackup) || !CatchUp(readAppended) ||
+        sys::Fstat(m_source.Descriptor(), &source) != 0 || !KeepOwnership(source) ||
+        !m_replacement.Sync())
+        return false;
+    // While we hold the lease, another program's open of the replacement waits, so nothing is
+    // appended to it before what was appended to the old file. Where leases are not to be had,
+    // the swap goes on without.
+    const bool leased = ::fcntl(m_replacement.Descriptor(), F_SETLEASE, F_WRLCK) == 0;
+    const bool swapped = WaitForWriters(source, kWriterPatienceBeforeSwap) &&
+                         CatchUp(readAppended) && m_replacement.Sync() &&
+                         MoveOldFileAside(nativeBackup, source);
+    if (swapped) {
+        m_swapped = true;
+        SyncDirectoryOf(m_nativeSource);
+    }
+    const bool complete = swapped && TakeInLateAppends(readAppended);
+    if (leased)
+        ::fcntl(m_replacement.Descriptor(), F_SETLEASE, F_UNLCK);
+    return complete;
+}
+
+bool FileRewrite::TakeInLateAppends(const std::function<bool()>& readAppended) {
+    const bool writersDone = WaitForWriters(m_sourceStat, kWriterPatienceAfterSwap);
+    struct stat old;
+    // A query that cannot be answered after the swap leaves the swap as it is.
+    if (::fstat(m_source.Descriptor(), &old) != 0 || m_source.ReadOffset() >= old.st_size)
+        return writersDone;
+    // Appends from here on go after whatever other programs wrote to the new file meanwhile.
+    const int fd = m_replacement.Descriptor();
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 && CatchUp(readAppended) &&
+           m_replacement.Sync() && writersDone;
+}
+
+std::string FollowLinks(const std::string& path) {
+    std::string native, sjis;
+    struct stat st;
+    if (!NativePath(path, &native) || ::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* resolved = ::realpath(native.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    const bool held = Utf8ToSjis(resolved, &sjis);
+    std::free(resolved);
+    return held ? sjis : std::string();
+}
