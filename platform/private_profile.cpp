@@ -1,12 +1,16 @@
 #include "platform/private_profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/atoi.h"
@@ -274,12 +278,23 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+std::string DirectoryOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// ".DIALTLY.INI" for ".../DIALTLY.INI": our own files beside it are named after it, hidden.
+std::string HiddenName(const std::string& native) {
+    return "." + native.substr(native.rfind('/') + 1);
+}
+
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 // A name in the file's own directory that nobody else can have taken: O_EXCL refuses an existing
 // file and O_NOFOLLOW a planted link.
 int CreateTemporary(const std::string& native, mode_t mode, std::string* temporary) {
-    const size_t slash = native.rfind('/');
     const std::string prefix =
-        native.substr(0, slash + 1) + "." + native.substr(slash + 1) + ".tmp";
+        DirectoryOf(native) + "/" + HiddenName(native) + std::string(kTemporarySuffix);
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -293,8 +308,7 @@ int CreateTemporary(const std::string& native, mode_t mode, std::string* tempora
 }
 
 void SyncDirectoryOf(const std::string& native) {
-    const size_t slash = native.rfind('/');
-    const std::string directory = slash == 0 ? "/" : native.substr(0, slash);
+    const std::string directory = DirectoryOf(native);
     const int fd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -317,6 +331,66 @@ bool ReplaceFile(const std::string& native, std::string_view contents, mode_t mo
     }
     SyncDirectoryOf(native);
     return true;
+}
+
+// Saves of the same file by two processes take turns on a lock of the file's directory, which
+// leaves nothing behind on disk. A save holds it for milliseconds; one that holds it longer is
+// not waited for. Where the file system has no such locks the save goes on without.
+constexpr auto kLockPatience = std::chrono::seconds(2);
+
+class UpdateLock {
+public:
+    explicit UpdateLock(const std::string& native) {
+        m_fd = sys::Open(DirectoryOf(native).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        while (sys::Flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) {
+                m_held = errno == ENOLCK || errno == EBADF || errno == EOPNOTSUPP;
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        m_held = true;
+    }
+    ~UpdateLock() {
+        if (m_fd >= 0)
+            sys::Close(m_fd);
+    }
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// With the lock held no save of ours is under way, so a temporary file of ours that is still
+// there was left by a save that died.
+void DeleteStaleTemporaries(const std::string& native) {
+    const std::string directory = DirectoryOf(native);
+    const std::string prefix = HiddenName(native) + std::string(kTemporarySuffix);
+    DIR* entries = opendir(directory.c_str());
+    if (!entries)
+        return;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        struct stat st;
+        if (!name.starts_with(prefix) || !IsDigits(name.substr(prefix.size())) ||
+            fstatat(dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        sys::Unlink((directory + "/" + entry->d_name).c_str());
+    }
+    closedir(entries);
 }
 
 std::optional<std::string> ReadStored(const std::string& section, const std::string& key,
@@ -343,14 +417,36 @@ int32_t GetPrivateProfileIntA(const std::string& section, const std::string& key
 
 bool WritePrivateProfileStringA(const std::string& section, const std::string& key,
                                 const std::string& value, const std::string& file) {
-    if (!IsStorableSection(section) || !IsStorableKey(key) || HasLineBreakOrNul(value))
+    if (!IsStorableKey(key) || HasLineBreakOrNul(value))
+        return false;
+    return WritePrivateProfileKeys(section, {{key, value}}, file);
+}
+
+bool WritePrivateProfileKeys(const std::string& section,
+                             const std::vector<std::pair<std::string, std::string>>& keys,
+                             const std::string& file) {
+    if (!IsStorableSection(section))
         return false;
     if (IsBareName(file) && !CreateWindowsDirectory())
         return false;
     std::string native, text;
     mode_t mode;
-    if (!ResolveFile(file, &native) || !LoadForUpdate(native, &text, &mode))
+    if (!ResolveFile(file, &native))
         return false;
-    const std::string updated = WithValue(text, section, key, value);
-    return updated == text || ReplaceFile(native, updated, mode);
+    const UpdateLock lock(native);
+    if (!lock.held())
+        return false;
+    DeleteStaleTemporaries(native);
+    if (!LoadForUpdate(native, &text, &mode))
+        return false;
+    // A key that cannot be stored is refused alone, as a write of its own would be.
+    bool allStorable = true;
+    std::string updated = text;
+    for (const auto& [key, value] : keys) {
+        if (IsStorableKey(key) && !HasLineBreakOrNul(value))
+            updated = WithValue(updated, section, key, value);
+        else
+            allStorable = false;
+    }
+    return (updated == text || ReplaceFile(native, updated, mode)) && allStorable;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Private profile (INI) files with the Win32 semantics. A file name without a directory lies in the
 // Windows directory. Section and key names match without regard to ASCII case.
@@ -18,3 +20,10 @@ int32_t GetPrivateProfileIntA(const std::string& section, const std::string& key
 // The file is replaced whole, never left half-written. A value holding CR or LF is refused.
 bool WritePrivateProfileStringA(const std::string& section, const std::string& key,
                                 const std::string& value, const std::string& file);
+
+// Stores several keys of one section in one replacement of the file, as WritePrivateProfileStringA
+// would one after the other. Another process storing keys in the same file at the same time waits
+// its turn: each sees all of the other's keys or none, and neither loses one.
+bool WritePrivateProfileKeys(const std::string& section,
+                             const std::vector<std::pair<std::string, std::string>>& keys,
+                             const std::string& file);

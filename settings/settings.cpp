@@ -1,6 +1,8 @@
 #include "settings/settings.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/encoding.h"
 #include "platform/private_profile.h"
@@ -52,17 +54,17 @@ Settings LoadSettings(const std::string& appName) {
 }
 
 void SaveSettings(const std::string& appName, const Settings& settings) {
-    const std::string file = IniFile(appName);
-    const auto writeInt = [&](const char* key, int32_t value) {
-        WritePrivateProfileStringA(appName, key, std::to_string(value), file);
-    };
+    std::vector<std::pair<std::string, std::string>> keys;
     if (settings.logFile != settings.savedLogFile)
-        WritePrivateProfileStringA(appName, "LogFile", settings.logFile, file);
+        keys.emplace_back("LogFile", settings.logFile);
     const PeriodRules& rules = settings.rules;
-    writeInt("StartMonth", rules.m_nStartMonth);
-    writeInt("StartDay", rules.m_nStartDay);
-    WritePrivateProfileStringA(appName, "StartDaySpecified", rules.m_strStartDay, file);
-    writeInt("EndMonth", rules.m_nEndMonth);
-    writeInt("EndDay", rules.m_nEndDay);
-    WritePrivateProfileStringA(appName, "EndDaySpecified", rules.m_strEndDay, file);
+    keys.emplace_back("StartMonth", std::to_string(rules.m_nStartMonth));
+    keys.emplace_back("StartDay", std::to_string(rules.m_nStartDay));
+    keys.emplace_back("StartDaySpecified", rules.m_strStartDay);
+    keys.emplace_back("EndMonth", std::to_string(rules.m_nEndMonth));
+    keys.emplace_back("EndDay", std::to_string(rules.m_nEndDay));
+    keys.emplace_back("EndDaySpecified", rules.m_strEndDay);
+    // One replacement of the file, so that an instance saving at the same time cannot mix its
+    // rules with ours.
+    WritePrivateProfileKeys(appName, keys, IniFile(appName));
 }
