@@ -1,0 +1,558 @@
+// What other processes, links and permissions do to the files of a compaction or a settings save:
+// a modem driver appending to the log, a second instance, planted names, another user. Every
+// outsider here is real: a child process, a real link, a real owner and mode.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/reference.h"
+#include "fault_plan.h"
+#include "modemlog/calculate.h"
+#include "modemlog/compaction.h"
+#include "platform/private_profile.h"
+#include "settings/settings.h"
+#include "support/sjis.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr uid_t kNobody = 65534;
+
+Outcome Stop(const char8_t* utf8) {
+    return Outcome{Sjis(utf8), MB_ICONSTOP, Focus::Unchanged, false};
+}
+const Outcome kFailed = Stop(u8"圧縮処理に失敗しました。");
+const Outcome kNoTemporary = Stop(u8"テンポラリファイルが作成できません。");
+
+std::string MarkerLine(int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, "06-10-1998 21:00:00 - #%07d ", number);
+    return text + Sjis(u8"接続が確立しました。") + "\r\n";
+}
+
+std::string PlainLine(int number) {
+    return "06-10-1998 21:00:01 - " + std::to_string(number) + " " + Sjis(u8"モデムを初期化") +
+           "\r\n";
+}
+
+// The numbers of the writer's lines in a file, in file order.
+std::vector<int> Numbers(const std::string& bytes) {
+    std::vector<int> numbers;
+    for (size_t at = bytes.find(" - #"); at != std::string::npos; at = bytes.find(" - #", at + 1))
+        numbers.push_back(std::stoi(bytes.substr(at + 4, 7)));
+    return numbers;
+}
+
+std::string Contents(const std::string& path) {
+    return FileExists(path) ? ReadFileBytes(path) : std::string();
+}
+
+// A process of its own that appends numbered marker lines to the log, as the modem driver does,
+// until it is told to stop. Counts in memory shared with the test.
+class Writer {
+public:
+    enum class Style { KeepsTheFileOpen, OpensForEachLine };
+
+    Writer(const std::string& log, Style style, std::chrono::microseconds pause) {
+        m_shared = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE,
+                                             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        new (m_shared) Shared{};
+        std::fflush(nullptr);
+        m_pid = fork();
+        if (m_pid == 0)
+            _exit(Run(log, style, pause));
+    }
+    ~Writer() {
+        Stop();
+        munmap(m_shared, sizeof(Shared));
+    }
+
+    // Lines wholly written so far.
+    int done() const { return m_shared->done.load(); }
+    int failedWrites() const { return m_shared->failedWrites.load(); }
+
+    void WaitFor(int lines) const {
+        while (done() < lines)
+            std::this_thread::sleep_for(100us);
+    }
+
+    void Stop() {
+        if (m_pid <= 0)
+            return;
+        m_shared->stop = true;
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    struct Shared {
+        std::atomic<int> done{0};
+        std::atomic<int> failedWrites{0};
+        std::atomic<bool> stop{false};
+    };
+
+    int Run(const std::string& log, Style style, std::chrono::microseconds pause) {
+        int fd = -1;
+        for (int n = 0; !m_shared->stop; ++n) {
+            if (fd < 0)
+                fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            const std::string line = MarkerLine(n);
+            if (fd < 0 || write(fd, line.data(), line.size()) != ssize_t(line.size()))
+                ++m_shared->failedWrites;
+            if (style == Style::OpensForEachLine && fd >= 0) {
+                close(fd);
+                fd = -1;
+            }
+            ++m_shared->done;
+            std::this_thread::sleep_for(pause);
+        }
+        return 0;
+    }
+
+    Shared* m_shared;
+    pid_t m_pid = -1;
+};
+
+class SharedLog : public testing::Test {
+protected:
+    void SetUp() override {
+        m_log = m_dir.File("Modemlog.txt");
+        m_backup = m_dir.File("Modemlog.BAK");
+        m_temp = m_dir.File("$DIALTLY.TMP");
+        for (int i = 0; i < 2000; ++i)
+            m_original += PlainLine(i) + (i % 50 == 0 ? MarkerLine(-1).substr(0, 22) +
+                                                            Sjis(u8"セッションの統計") + "\r\n"
+                                                      : "");
+        WriteFileBytes(m_log, m_original);
+    }
+
+    TempDir m_dir;
+    std::string m_log, m_backup, m_temp, m_original;
+};
+
+struct Figures {
+    int runs = 0, successes = 0, appended = 0, lost = 0, falseSuccesses = 0;
+};
+
+void Print(const char* what, const Figures& f) {
+    std::printf("%s: %d runs (%d succeeded) / %d lines appended / %d lines lost / %d failures "
+                "reported as success\n",
+                what, f.runs, f.successes, f.appended, f.lost, f.falseSuccesses);
+}
+
+// Every line the writer finished is in the log or the backup.
+int Lost(const std::string& log, const std::string& backup, int done) {
+    std::set<int> seen;
+    for (const std::string& path : {log, backup}) {
+        for (const int n : Numbers(Contents(path)))
+            seen.insert(n);
+    }
+    int lost = 0;
+    for (int n = 0; n < done; ++n)
+        lost += !seen.count(n);
+    return lost;
+}
+
+TEST_F(SharedLog, AWriterThatKeepsTheLogOpenMakesCompactionFailTouchingNothing) {
+    WriteFileBytes(m_backup, "an older backup\r\n");
+    Writer writer(m_log, Writer::Style::KeepsTheFileOpen, 200us);
+    writer.WaitFor(10);
+    Figures f;
+    for (int run = 0; run < 5; ++run) {
+        const Outcome outcome = CompactLog(m_log);
+        ++f.runs;
+        f.successes += outcome.succeeded;
+        EXPECT_EQ(outcome, kFailed);
+        EXPECT_EQ(ReadFileBytes(m_backup), "an older backup\r\n");
+        EXPECT_FALSE(FileExists(m_temp));
+    }
+    writer.Stop();
+    f.appended = writer.done();
+    const std::string log = ReadFileBytes(m_log);
+    EXPECT_EQ(log.substr(0, m_original.size()), m_original);
+    f.lost = Lost(m_log, m_backup, writer.done());
+    f.falseSuccesses = f.successes;
+    EXPECT_EQ(f.lost, 0);
+    EXPECT_EQ(writer.failedWrites(), 0);
+    Print("writer keeping the log open", f);
+}
+
+TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompactions) {
+    Writer writer(m_log, Writer::Style::OpensForEachLine, 20us);
+    Figures f;
+    for (int run = 0; run < 30; ++run) {
+        writer.WaitFor(writer.done() + 50);
+        const Outcome outcome = CompactLog(m_log);
+        const int done = writer.done();
+        ++f.runs;
+        ASSERT_TRUE(FileExists(m_log)) << "the log path was left without a file";
+        const std::vector<int> inLog = Numbers(Contents(m_log));
+        const std::set<int> kept(inLog.begin(), inLog.end());
+        if (outcome.succeeded) {
+            ++f.successes;
+            // Every line finished before the command ended is in the compacted log.
+            bool complete = true;
+            for (int n = 0; n < done && complete; ++n)
+                complete = kept.count(n) > 0;
+            f.falseSuccesses += !complete;
+        } else {
+            EXPECT_EQ(outcome, kFailed);
+        }
+        EXPECT_EQ(Lost(m_log, m_backup, done), 0);
+    }
+    writer.Stop();
+    f.appended = writer.done();
+    f.lost = Lost(m_log, m_backup, writer.done());
+    // The lines are in the log once each and in the order they were written.
+    CompactLog(m_log);
+    std::vector<int> want(writer.done());
+    for (int n = 0; n < writer.done(); ++n)
+        want[n] = n;
+    std::vector<int> got = Numbers(ReadFileBytes(m_log));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(f.lost, 0);
+    EXPECT_EQ(f.falseSuccesses, 0);
+    EXPECT_GT(f.successes, 0) << "no compaction could be had beside the writer";
+    EXPECT_EQ(writer.failedWrites(), 0);
+    Print("writer opening the log for each line", f);
+}
+
+// Runs CompactLog in `count` children that start together; their outcomes, as exit codes: 0 done,
+// 1 failed, 2 anything else.
+std::vector<int> CompactTogether(const std::string& log, int count) {
+    int go[2];
+    EXPECT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    std::fflush(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1);
+            const Outcome outcome = CompactLog(log);
+            _exit(outcome.succeeded ? 0 : outcome == kFailed ? 1 : 2);
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]); // every child reads end of file at once
+    std::vector<int> codes;
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+    }
+    return codes;
+}
+
+TEST_F(SharedLog, TwoCompactionsAtOnceNeverInterleave) {
+    // Large enough that both are still reading when the second one starts.
+    std::string big;
+    for (int i = 0; i < 40; ++i)
+        big += m_original;
+    std::string compacted;
+    WriteFileBytes(m_log, big);
+    ASSERT_TRUE(ReferenceCompaction(m_log, &compacted));
+    Figures f;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriteFileBytes(m_log, big);
+        fs::remove(m_backup);
+        const std::vector<int> codes = CompactTogether(m_log, 2);
+        ++f.runs;
+        const int done = (codes[0] == 0) + (codes[1] == 0);
+        const int failed = (codes[0] == 1) + (codes[1] == 1);
+        f.successes += done;
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(Contents(m_log), compacted);
+        EXPECT_EQ(Contents(m_backup), big) << "the original is kept nowhere";
+        EXPECT_FALSE(FileExists(m_temp));
+    }
+    Print("two compactions at once", f);
+}
+
+struct PlantCase {
+    const char* name;
+    std::function<bool(const std::string& dir)> plant; // false: cannot be had here
+    Outcome want;
+};
+
+TEST_F(SharedLog, TheTemporaryFileIsAlwaysANewFileOfOurOwn) {
+    const std::string victim = m_dir.File("victim.txt");
+    const PlantCase kCases[] = {
+        {"a hard link to another file",
+         [&](const std::string& dir) {
+             fs::create_hard_link(victim, dir + "/$DIALTLY.TMP");
+             return true;
+         },
+         kNoTemporary},
+        {"a FIFO",
+         [&](const std::string& dir) { return mkfifo((dir + "/$DIALTLY.TMP").c_str(), 0666) == 0; },
+         kNoTemporary},
+        {"another user's file in a sticky directory",
+         [&](const std::string& dir) {
+             WriteFileBytes(dir + "/$DIALTLY.TMP", "theirs\r\n");
+             chmod(dir.c_str(), 01777);
+             return geteuid() == 0 && chown((dir + "/$DIALTLY.TMP").c_str(), kNobody, kNobody) == 0;
+         },
+         kNoTemporary},
+    };
+    for (const PlantCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_temp);
+        WriteFileBytes(victim, "not to be touched\r\n");
+        if (!c.plant(m_dir.path())) {
+            std::printf("skipped: %s cannot be had here\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(CompactLog(m_log), c.want);
+        EXPECT_EQ(ReadFileBytes(m_log), m_original);
+        EXPECT_EQ(ReadFileBytes(victim), "not to be touched\r\n");
+        EXPECT_FALSE(FileExists(m_backup));
+        if (fs::is_regular_file(m_temp)) {
+            const std::string left = ReadFileBytes(m_temp);
+            EXPECT_TRUE(left == "not to be touched\r\n" || left == "theirs\r\n")
+                << "the planted file was written to";
+        }
+    }
+}
+
+std::string TotalOf(const std::string& log) {
+    return Calculate(log, "1998", "6", DefaultPeriodRules()).text;
+}
+
+TEST_F(SharedLog, ALogReachedThroughASymbolicLinkIsCompactedWhereItLies) {
+    fs::create_directory(m_dir.File("real"));
+    const std::string real = m_dir.File("real/modem.log");
+    fs::rename(m_log, real);
+    fs::create_symlink("real/modem.log", m_log);
+    std::string compacted;
+    ASSERT_TRUE(ReferenceCompaction(real, &compacted));
+
+    EXPECT_TRUE(CompactLog(m_log).succeeded);
+    EXPECT_TRUE(fs::is_symlink(m_log));
+    EXPECT_EQ(fs::read_symlink(m_log), "real/modem.log");
+    EXPECT_EQ(ReadFileBytes(real), compacted);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("real/modem.BAK")), m_original);
+    EXPECT_EQ(TotalOf(m_log), TotalOf(real));
+    EXPECT_FALSE(FileExists(m_dir.File("real/$DIALTLY.TMP")));
+}
+
+TEST_F(SharedLog, ALogWithASecondHardLinkIsLeftAsItWas) {
+    const std::string other = m_dir.File("other-name.txt");
+    fs::create_hard_link(m_log, other);
+    EXPECT_EQ(CompactLog(m_log), kFailed);
+    EXPECT_EQ(ReadFileBytes(m_log), m_original);
+    EXPECT_EQ(fs::hard_link_count(m_log), 2u);
+    EXPECT_FALSE(FileExists(m_backup));
+    EXPECT_FALSE(FileExists(m_temp));
+}
+
+TEST_F(SharedLog, TheNewLogKeepsTheOldOnesModeOwnerAndGroup) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner; // as root: the log belongs to another user, as the driver's does
+    };
+    const Case kCases[] = {
+        {"private", 0600, false},
+        {"shared with its group", 0660, false},
+        {"another user's, shared with its group", 0664, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherOwner && geteuid() != 0) {
+            std::printf("skipped: %s needs root\n", c.name);
+            continue;
+        }
+        WriteFileBytes(m_log, m_original);
+        fs::remove(m_backup);
+        chmod(m_log.c_str(), c.mode);
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(m_log.c_str(), kNobody, kNobody), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(stat(m_log.c_str(), &before), 0);
+        ASSERT_TRUE(CompactLog(m_log).succeeded);
+        struct stat after;
+        ASSERT_EQ(stat(m_log.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+    }
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A power cut cannot be had in a test; the order of the calls shows what one would find.
+TEST_F(SharedLog, TheNewLogIsOnDiskBeforeItReplacesTheOldOne) {
+    std::vector<FaultPlan::Call> calls;
+    {
+        FaultPlan recording;
+        ASSERT_TRUE(CompactLog(m_log).succeeded);
+        calls = recording.calls();
+    }
+    int lastWrite = 0, syncAfterWrites = 0, swap = 0, directorySync = 0;
+    for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+        const FaultPlan::Call& call = calls[i];
+        if (call.op == sys::Op::Write)
+            lastWrite = i;
+        if (call.op == sys::Op::Fsync && !swap && lastWrite && i > lastWrite)
+            syncAfterWrites = i;
+        if (call.op == sys::Op::Rename && EndsWith(call.path, "/$DIALTLY.TMP"))
+            swap = i;
+        if (call.op == sys::Op::Fsync && swap && i > swap && calls[i - 1].op == sys::Op::Open &&
+            calls[i - 1].path == m_dir.path())
+            directorySync = i;
+    }
+    EXPECT_GT(syncAfterWrites, lastWrite) << "the new log is not made durable";
+    EXPECT_GT(swap, syncAfterWrites);
+    EXPECT_GT(directorySync, swap) << "the swap itself is not made durable";
+}
+
+// Runs `work` in a child whose files may not grow past `limit` bytes, with the signal that
+// limit sends left as it is; the exit status, or 200 + the signal that ended it.
+int WithFileSizeLimit(rlim_t limit, const std::function<int()>& work) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit rl{limit, limit};
+        _exit(setrlimit(RLIMIT_FSIZE, &rl) == 0 ? work() : 100);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+}
+
+TEST_F(SharedLog, ALongLineWithoutMarkerTakesNoDiskSpace) {
+    // Sixteen megabytes without a marker between marker lines; the limit leaves room for the
+    // result and little more.
+    const std::string log = m_original + std::string(16 << 20, 'z') + "\r\n" + m_original;
+    WriteFileBytes(m_log, log);
+    std::string compacted;
+    ASSERT_TRUE(ReferenceCompaction(m_log, &compacted));
+    const int status = WithFileSizeLimit(compacted.size() + (2 << 20),
+                                         [&] { return CompactLog(m_log).succeeded ? 0 : 1; });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(m_log), compacted);
+    EXPECT_EQ(ReadFileBytes(m_backup), log);
+}
+
+TEST_F(SharedLog, AFileSizeLimitIsAWriteErrorLikeAnyOther) {
+    std::string compacted;
+    ASSERT_TRUE(ReferenceCompaction(m_log, &compacted));
+    const int status = WithFileSizeLimit(compacted.size() / 2,
+                                         [&] { return CompactLog(m_log) == kFailed ? 0 : 1; });
+    EXPECT_EQ(status, 0) << (status > 200 ? "killed by a signal" : "not the failure's message");
+    EXPECT_EQ(ReadFileBytes(m_log), m_original);
+    EXPECT_FALSE(FileExists(m_temp));
+    EXPECT_FALSE(FileExists(m_backup));
+}
+
+class SharedSettings : public testing::Test {
+protected:
+    SharedSettings() : m_home("XDG_CONFIG_HOME", m_dir.path().c_str()) {}
+
+    std::string Ini() const { return m_dir.File("dialtally/DIALTLY.INI"); }
+
+    TempDir m_dir;
+    ScopedEnv m_home;
+};
+
+Settings Instance(const char* logFile, const char* savedLogFile, int rule, const char* day) {
+    Settings s;
+    s.logFile = logFile;
+    s.savedLogFile = savedLogFile;
+    s.rules = PeriodRules{rule, rule, day, rule, rule, day};
+    return s;
+}
+
+TEST_F(SharedSettings, TwoInstancesEndingTogetherEachSaveWhole) {
+    // One instance changed the log path; the other did not, so it does not write it.
+    const Settings a = Instance("/logs/a.txt", "/logs/old.txt", 0, "10");
+    const Settings b = Instance("/logs/old.txt", "/logs/old.txt", 2, "20");
+    int lostPaths = 0, mixed = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        SaveSettings("DIALTLY", Instance("/logs/old.txt", "", 1, "1"));
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        std::fflush(nullptr);
+        for (const Settings* s : {&a, &b}) {
+            const pid_t child = fork();
+            if (child == 0) {
+                close(go[1]);
+                char c;
+                (void)!read(go[0], &c, 1);
+                SaveSettings("DIALTLY", *s);
+                _exit(0);
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (const pid_t child : children)
+            waitpid(child, nullptr, 0);
+        const Settings loaded = LoadSettings("DIALTLY");
+        lostPaths += loaded.logFile != "/logs/a.txt";
+        EXPECT_EQ(loaded.logFile, "/logs/a.txt");
+        const bool allA = loaded.rules == a.rules, allB = loaded.rules == b.rules;
+        mixed += !allA && !allB;
+        EXPECT_TRUE(allA || allB) << "the rules are a mix of both instances'";
+    }
+    std::printf("two instances saving at once: 16 rounds, %d lost the changed log path, %d mixed "
+                "the rules\n",
+                lostPaths, mixed);
+}
+
+TEST_F(SharedSettings, ASaveClearsTheTemporaryFilesOfKilledSavesOfOurs) {
+    SaveSettings("DIALTLY", Instance("/logs/a.txt", "", 1, ""));
+    const std::string dir = m_dir.File("dialtally");
+    WriteFileBytes(dir + "/.DIALTLY.INI.tmp123456", "[DIALTLY]\r\nLogFile=/logs/half");
+    WriteFileBytes(dir + "/.DIALTLY.INI.tmp7", "");
+    WriteFileBytes(dir + "/.DIALTLY.INI.tmpx", "not one of ours");
+    WriteFileBytes(dir + "/notes.txt", "the user's");
+    const bool root = geteuid() == 0;
+    if (root) {
+        WriteFileBytes(dir + "/.DIALTLY.INI.tmp42", "another user's");
+        ASSERT_EQ(chown((dir + "/.DIALTLY.INI.tmp42").c_str(), kNobody, kNobody), 0);
+    }
+    SaveSettings("DIALTLY", Instance("/logs/b.txt", "/logs/a.txt", 1, ""));
+    EXPECT_FALSE(FileExists(dir + "/.DIALTLY.INI.tmp123456"));
+    EXPECT_FALSE(FileExists(dir + "/.DIALTLY.INI.tmp7"));
+    EXPECT_TRUE(FileExists(dir + "/.DIALTLY.INI.tmpx"));
+    EXPECT_TRUE(FileExists(dir + "/notes.txt"));
+    if (root) {
+        EXPECT_TRUE(FileExists(dir + "/.DIALTLY.INI.tmp42"));
+    }
+    EXPECT_EQ(LoadSettings("DIALTLY").logFile, "/logs/b.txt");
+}
+
+} // namespace
