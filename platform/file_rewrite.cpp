@@ -67,6 +67,21 @@ bool NoHardLinksHere(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// Some file systems (exFAT through FUSE) cannot refuse to replace in the rename itself; there the
+// target's absence is checked just before.
+int RenameWithoutReplacing(const char* from, const char* to) {
+    if (sys::RenameNoReplace(from, to) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    struct stat st;
+    if (sys::Lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return errno == ENOENT ? sys::RenameReplace(from, to) : -1;
+}
+
 } // namespace
 
 FileRewrite::~FileRewrite() {
@@ -142,10 +157,10 @@ bool FileRewrite::MoveOldFileAside(const std::string& backup, const struct stat&
     if (!NoHardLinksHere(errno))
         return false;
     // Without hard links the file must leave its name for a moment.
-    if (sys::RenameNoReplace(m_nativeSource.c_str(), backup.c_str()) != 0)
+    if (RenameWithoutReplacing(m_nativeSource.c_str(), backup.c_str()) != 0)
         return false;
-    if (sys::RenameNoReplace(m_nativeReplacement.c_str(), m_nativeSource.c_str()) != 0) {
-        sys::RenameNoReplace(backup.c_str(), m_nativeSource.c_str());
+    if (RenameWithoutReplacing(m_nativeReplacement.c_str(), m_nativeSource.c_str()) != 0) {
+        RenameWithoutReplacing(backup.c_str(), m_nativeSource.c_str());
         return false;
     }
     return true;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -473,6 +477,56 @@ TEST_F(SharedLog, AFileSizeLimitIsAWriteErrorLikeAnyOther) {
     EXPECT_EQ(ReadFileBytes(m_log), m_original);
     EXPECT_FALSE(FileExists(m_temp));
     EXPECT_FALSE(FileExists(m_backup));
+}
+
+// A Windows partition is a real home for this log; exFAT, mounted through FUSE as desktops do,
+// has no hard links and cannot refuse to replace in a rename.
+TEST_F(SharedLog, WithoutHardLinksTheLogIsMovedAsideAndBack) {
+    if (geteuid() != 0 || std::system("command -v mkfs.exfat mount.exfat-fuse >/dev/null") != 0)
+        GTEST_SKIP() << "needs root, mkfs.exfat and mount.exfat-fuse to mount an exFAT image";
+    const std::string image = m_dir.File("exfat.img"), mountPoint = m_dir.File("exfat");
+    fs::create_directory(mountPoint);
+    WriteFileBytes(image, "");
+    ASSERT_EQ(truncate(image.c_str(), 16 << 20), 0);
+    ASSERT_EQ(std::system(("mkfs.exfat '" + image + "' >/dev/null").c_str()), 0);
+    std::string compacted;
+    ASSERT_TRUE(ReferenceCompaction(m_log, &compacted));
+    char device[64] = "";
+    if (FILE* losetup = popen(("losetup -f --show '" + image + "' 2>/dev/null").c_str(), "r")) {
+        if (!std::fgets(device, sizeof device, losetup))
+            device[0] = '\0';
+        pclose(losetup);
+    }
+    device[std::strcspn(device, "\n")] = '\0';
+    if (!device[0])
+        GTEST_SKIP() << "no loop device can be had here";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // A mount namespace of the child's own, so the mount goes when the child does.
+        const std::string mountIt =
+            "mount.exfat-fuse '" + std::string(device) + "' '" + mountPoint + "' >/dev/null 2>&1";
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            std::system(mountIt.c_str()) != 0)
+            _exit(10);
+        const std::string log = mountPoint + "/Modemlog.txt";
+        WriteFileBytes(log, m_original);
+        WriteFileBytes(mountPoint + "/Modemlog.BAK", "an older backup\r\n");
+        const bool done = CompactLog(log).succeeded;
+        const bool right = ReadFileBytes(log) == compacted &&
+                           ReadFileBytes(mountPoint + "/Modemlog.BAK") == m_original &&
+                           !FileExists(mountPoint + "/$DIALTLY.TMP");
+        (void)!std::system(("umount '" + mountPoint + "'").c_str());
+        _exit(!done ? 1 : !right ? 2 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    (void)!std::system(("losetup -d '" + std::string(device) + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10)
+        GTEST_SKIP() << "no FUSE mount can be had here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: failure reported, 2: the files are wrong";
 }
 
 class SharedSettings : public testing::Test {
