@@ -23,22 +23,33 @@ using namespace std::chrono_literals;
 // How long a writer that has the file open is waited for before the swap gives up: long enough for
 // one that opens, appends and closes, far too short for one that keeps the file open.
 constexpr auto kWriterPatienceBeforeSwap = 200ms;
-// After the swap a writer that opened the old file an instant before still appends to it.
+// After the swap a writer that opened the old file an instant before still appends to it; one
+// that was between finding the file and opening it shows up only when it is given the processor
+// again, so the old file must stay quiet for a while before it is taken to be done with.
 constexpr auto kWriterPatienceAfterSwap = 2s;
+constexpr auto kQuietAfterSwap = 50ms;
 constexpr int kCatchUpRounds = 1000;
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool WaitForWriters(const struct stat& file, std::chrono::milliseconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (OpenForWritingElsewhere(file.st_dev, file.st_ino)) {
-        if (std::chrono::steady_clock::now() >= deadline)
+// True once no other process has had the file open for writing for `quiet`; false when that
+// does not come within `patience`.
+bool WaitForWriters(const struct stat& file, std::chrono::milliseconds patience,
+                    std::chrono::milliseconds quiet = 0ms) {
+    const auto start = std::chrono::steady_clock::now();
+    auto lastSeen = start;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (OpenForWritingElsewhere(file.st_dev, file.st_ino))
+            lastSeen = now;
+        else if (now - lastSeen >= quiet)
+            return true;
+        if (now - start >= patience)
             return false;
         std::this_thread::sleep_for(1ms);
     }
-    return true;
 }
 
 // A write past the file-size limit, and the break of our lease by another program's open, would
@@ -193,7 +204,8 @@ bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& r
 }
 
 bool FileRewrite::TakeInLateAppends(const std::function<bool()>& readAppended) {
-    const bool writersDone = WaitForWriters(m_sourceStat, kWriterPatienceAfterSwap);
+    const bool writersDone =
+        WaitForWriters(m_sourceStat, kWriterPatienceAfterSwap, kQuietAfterSwap);
     struct stat old;
     // A query that cannot be answered after the swap leaves the swap as it is.
     if (::fstat(m_source.Descriptor(), &old) != 0 || m_source.ReadOffset() >= old.st_size)
