@@ -1,10 +1,16 @@
 #include "app/tally_app.h"
 
+#include <QGuiApplication>
+
 #include "dialogs/main_dlg.h"
 
 CTallyApp theApp;
 
-CTallyApp::CTallyApp() = default;
+CTallyApp::CTallyApp() {
+    // Wayland compositors match the window to its desktop entry, and so to its icon, by this name,
+    // which would otherwise follow the executable's.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DIALTALLY_DESKTOP_ID));
+}
 
 CTallyApp::~CTallyApp() = default;
 

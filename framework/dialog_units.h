@@ -6,10 +6,13 @@
 struct DialogTemplate;
 
 // Horizontal and vertical base units of a dialog font: a dialog unit is a quarter of the average
-// character width across and an eighth of the character height down.
+// character width across and an eighth of the character height down. The height holds every
+// glyph of a Japanese text and a mnemonic underline, as the platform's font height does; where
+// glyphs rise above the face's ascent, a static draws its text `textTop` pixels lower.
 struct BaseUnits {
     int x = 0;
     int y = 0;
+    int textTop = 0;
 };
 
 // The template's face and point size; a Linux desktop rarely has the Windows face, so its usual

@@ -100,6 +100,7 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& ctl, size_t index) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(false);
+        label->setContentsMargins(0, m_units.textTop, 0, 0);
         SetNoPrefix(label, (ctl.style & SS_NOPREFIX) != 0);
         control = label;
         break;

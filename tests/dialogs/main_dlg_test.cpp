@@ -107,6 +107,15 @@ protected:
     ScopedTimeZone m_zone{"JST-9"};
 };
 
+// This executable is main_dlg_test, yet the application object names the desktop entry that it
+// belongs to, which the build installs under that name.
+TEST(TallyAppTest, NamesItsDesktopEntryWhateverTheExecutableIsCalled) {
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.example.Dialtally"));
+    EXPECT_EQ(std::filesystem::path(DIALTALLY_DESKTOP_FILE).filename(),
+              QGuiApplication::desktopFileName().toStdString() + ".desktop");
+    EXPECT_TRUE(std::filesystem::exists(DIALTALLY_DESKTOP_FILE));
+}
+
 TEST_F(MainDlgTest, OpensOnTodayWithBothReadoutsAndTheFocusInThePathEdit) {
     WriteFileBytes(DefaultLog(), std::string(1025, 'x'));
     const Today today = Now();

@@ -1,17 +1,24 @@
 // Renders the three dialogs and a message box to PNG files in the folder named on the command
 // line, and checks that every control stands where its template puts it, that no two controls
-// overlap and that no text is cut off. Exits non-zero when a check fails.
+// overlap and that no text is cut off, descenders and mnemonic underlines included. With a font
+// family as the second argument, the dialogs must also be drawn in that family. Exits non-zero
+// when a check fails.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -22,6 +29,7 @@
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "framework/dialog_template.h"
+#include "framework/dialog_units.h"
 #include "framework/message_box.h"
 #include "period/period_rules.h"
 #include "platform/encoding.h"
@@ -51,20 +59,8 @@ QString WithoutMnemonic(QString text) {
     return text;
 }
 
-// Dialog units to pixels through the font's base units, the platform's rule.
 QRect ExpectedRect(const QFont& font, const ControlTemplate& ctl) {
-    const QFontMetrics metrics(font);
-    const int average = (metrics.horizontalAdvance(QStringLiteral(
-                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-                             26 +
-                         1) /
-                        2;
-    const int height = metrics.height();
-    const auto scale = [](int v, int unit, int per) {
-        return static_cast<int>(std::lround(static_cast<double>(v) * unit / per));
-    };
-    return QRect(scale(ctl.x, average, 4), scale(ctl.y, height, 8), scale(ctl.cx, average, 4),
-                 scale(ctl.cy, height, 8));
+    return MapDialogRect(ComputeBaseUnits(font), ctl.x, ctl.y, ctl.cx, ctl.cy);
 }
 
 // The room that a control's text needs inside it.
@@ -86,6 +82,71 @@ int NeededWidth(QWidget* control, const ControlTemplate& ctl) {
     default:
         return 0;
     }
+}
+
+// The pixels that a control's text inks when drawn as the style draws it into `area`, but on a
+// canvas with room around the control and without clipping, in the control's coordinates.
+QRect TextInk(QWidget* control, const QString& text, const QRect& area, int flags) {
+    const int pad = control->height();
+    QImage canvas(control->size() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(control->font());
+        control->style()->drawItemText(&painter, area.translated(pad, pad),
+                                       flags | Qt::TextDontClip, control->palette(), true, text,
+                                       QPalette::WindowText);
+    }
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (qAlpha(row[x]) != 0)
+                ink |= QRect(x - pad, y - pad, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// Where the control's text inks, in its own coordinates; empty for a control without text.
+QRect ControlTextInk(QWidget* control, const ControlTemplate& ctl) {
+    QStyle* style = control->style();
+    if (auto* label = qobject_cast<QLabel*>(control); label && ctl.kind == ControlKind::StaticText)
+        return TextInk(label, label->text(), label->contentsRect(),
+                       Qt::AlignLeft | Qt::AlignTop |
+                           (label->buddy() != nullptr ? Qt::TextShowMnemonic : 0));
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return TextInk(button, button->text(),
+                       style->subElementRect(QStyle::SE_PushButtonContents, &option, button),
+                       Qt::AlignCenter | Qt::TextShowMnemonic);
+    }
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        return TextInk(radio, radio->text(),
+                       style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic);
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        return TextInk(
+            box, box->title(),
+            style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box),
+            Qt::AlignLeft | Qt::TextShowMnemonic);
+    }
+    return {};
+}
+
+std::string Describe(const QRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " to " +
+           std::to_string(r.right()) + "," + std::to_string(r.bottom());
 }
 
 void CheckLayout(const char* name, QWidget* window, const DialogTemplate& tmpl) {
@@ -118,6 +179,11 @@ void CheckLayout(const char* name, QWidget* window, const DialogTemplate& tmpl) 
         if (NeededWidth(control, ctl) > control->width())
             Fail(which + " needs " + std::to_string(NeededWidth(control, ctl)) +
                  " pixels for its text and has " + std::to_string(control->width()));
+        const QRect ink = ControlTextInk(control, ctl);
+        if (!ink.isEmpty() && !control->rect().contains(ink))
+            Fail(which + " inks " + Describe(ink) + " outside its " +
+                 std::to_string(control->width()) + "x" + std::to_string(control->height()) +
+                 " pixels");
         if (!window->rect().contains(control->geometry()))
             Fail(which + " reaches outside the dialog");
         for (size_t j = 0; j < i; ++j) {
@@ -128,6 +194,17 @@ void CheckLayout(const char* name, QWidget* window, const DialogTemplate& tmpl) 
                 Fail(which + " overlaps control " + std::to_string(j + 1));
         }
     }
+}
+
+// Empty when any family will do.
+QString g_wantedFamily;
+
+void CheckFace(const char* name, QWidget* window) {
+    const QString family = QFontInfo(window->font()).family();
+    std::printf("%s: %s\n", name, family.toUtf8().constData());
+    if (!g_wantedFamily.isEmpty() && family != g_wantedFamily)
+        Fail(std::string(name) + " is drawn in " + family.toStdString() + ", not in " +
+             g_wantedFamily.toStdString());
 }
 
 void Save(QWidget* widget, const QString& folder, const char* file) {
@@ -174,15 +251,18 @@ void SaveMessageBox(const QString& folder, const std::string& text, UINT type, c
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AfxWinInit();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder for the PNG files>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <folder for the PNG files> [<font family>]\n", argv[0]);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (argc == 3)
+        g_wantedFamily = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
 
     CMainDlg main;
     WhileShown(main, [&](QWidget* window) {
+        CheckFace("main dialog", window);
         CheckLayout("main dialog", window, *FindDialogTemplate(IDD_MAIN));
         Save(window, folder, "main_dialog.png");
         SaveMessageBox(folder,
@@ -201,12 +281,14 @@ int main(int argc, char** argv) {
     COptionDlg option;
     option.SetRules(DefaultPeriodRules());
     WhileShown(option, [&](QWidget* window) {
+        CheckFace("option dialog", window);
         CheckLayout("option dialog", window, *FindDialogTemplate(IDD_OPTION));
         Save(window, folder, "option_dialog.png");
     });
 
     CAboutDlg about;
     WhileShown(about, [&](QWidget* window) {
+        CheckFace("about box", window);
         CheckLayout("about box", window, *FindDialogTemplate(IDD_ABOUTBOX));
         Save(window, folder, "about_box.png");
     });

@@ -1,0 +1,78 @@
+// Writes the program icon for the desktop's icon theme into the folder named on the command line:
+// <size>x<size>/dialtally.png for 16 to 256 pixels and scalable/dialtally.svg. Every file shows
+// the icon resource's own pixels, each an exact square, so no size is a blurred enlargement.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
+
+#include "dialogs/resource.h"
+#include "framework/dialog_template.h"
+
+namespace {
+
+QImage ToImage(const IconImage& icon) {
+    QImage image(icon.size, icon.size, QImage::Format_ARGB32);
+    for (int y = 0; y < icon.size; ++y) {
+        for (int x = 0; x < icon.size; ++x) {
+            const int at = y * icon.size + x;
+            const bool transparent = icon.mask[at / 8] & (0x80 >> (at % 8));
+            const int index = at % 2 ? icon.pixels[at / 2] & 0x0F : icon.pixels[at / 2] >> 4;
+            image.setPixel(x, y, transparent ? 0 : 0xFF000000u | icon.palette[index]);
+        }
+    }
+    return image;
+}
+
+// One rectangle for each run of like pixels in a row, on a grid of the image's own pixels.
+QByteArray ToSvg(const QImage& image) {
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                     "viewBox=\"0 0 " +
+                     QByteArray::number(image.width()) + " " + QByteArray::number(image.height()) +
+                     "\" shape-rendering=\"crispEdges\">\n";
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width();) {
+            const QRgb colour = image.pixel(x, y);
+            int end = x + 1;
+            while (end < image.width() && image.pixel(end, y) == colour)
+                ++end;
+            if (qAlpha(colour) != 0)
+                svg += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) +
+                       "\" width=\"" + QByteArray::number(end - x) + "\" height=\"1\" fill=\"#" +
+                       QByteArray::number(colour & 0xFFFFFF, 16).rightJustified(6, '0') + "\"/>\n";
+            x = end;
+        }
+    }
+    return svg + "</svg>\n";
+}
+
+bool SavePng(const QDir& root, const QImage& image, int size) {
+    const QString folder = QStringLiteral("%1x%1").arg(size);
+    return root.mkpath(folder) &&
+           image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+               .save(root.filePath(folder + QStringLiteral("/dialtally.png")), "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <icon theme folder>\n", argv[0]);
+        return 2;
+    }
+    const IconResource* icon = FindIconResource(IDR_MAINFRAME);
+    if (!icon)
+        return 1;
+    const QDir root(QString::fromLocal8Bit(argv[1]));
+    const QImage large = ToImage(icon->large);
+    const QImage small = ToImage(icon->small);
+    // 48 is three times the small image; the rest are whole multiples of the large one.
+    bool saved = SavePng(root, small, 16) && SavePng(root, small, 48);
+    for (int size : {32, 64, 128, 256})
+        saved = saved && SavePng(root, large, size);
+    QFile svg(root.filePath(QStringLiteral("scalable/dialtally.svg")));
+    saved = saved && root.mkpath(QStringLiteral("scalable")) && svg.open(QIODevice::WriteOnly) &&
+            svg.write(ToSvg(large)) > 0;
+    return saved ? 0 : 1;
+}
