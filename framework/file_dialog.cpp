@@ -1,8 +1,15 @@
 #include "framework/file_dialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 
 #include "framework/cwinapp.h"
 #include "framework/cwnd.h"
@@ -14,7 +21,7 @@
 
 namespace {
 
-// The file name buffer holds 259 bytes; a double-byte character is never cut in half.
+// The file name buffer holds 259 bytes; a character is never cut in half.
 std::string FitFileName(const char* fileName) {
     std::string name = fileName != nullptr ? fileName : "";
     const size_t limit = CFileDialog::kMaxPath - 1;
@@ -22,13 +29,90 @@ std::string FitFileName(const char* fileName) {
         return name;
     size_t end = 0;
     while (end < limit) {
-        const size_t n = IsSjisLeadByte(static_cast<unsigned char>(name[end])) ? 2 : 1;
+        const size_t n = SjisCharLength(name, end);
         if (end + n > limit)
             break;
         end += n;
     }
     return name.substr(0, end);
 }
+
+// Qt asks for the kind of a folder under a context that its Japanese catalogue does not have;
+// the catalogue files these words under the file dialog's own context.
+class JapaneseTypeNames : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        const QByteArray english = QFileIconProvider::type(info).toUtf8();
+        return QCoreApplication::translate("QFileDialog", english.constData());
+    }
+};
+
+// Qt's file dialog with the platform's rule for a file that must exist: a name that names an
+// existing file is taken whichever filter is chosen, and the default extension is added only to
+// a name without one that names no file as it stands.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* owner, const QString& defaultExtension)
+        : QFileDialog(owner), m_defaultExtension(defaultExtension) {}
+
+    // Call once the options are set and the widgets exist.
+    void KeepOpenAvailable() {
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        m_open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        m_edit = edit;
+        if (m_open == nullptr || edit == nullptr)
+            return;
+        m_open->installEventFilter(this);
+        // Connected after Qt's own handler, so this runs once Qt has decided.
+        connect(edit, &QLineEdit::textChanged, this, [this] { OfferExistingFile(); });
+    }
+
+    // The existing file that the dialog would deliver now, or empty.
+    QString ExistingFile() const {
+        if (fileMode() != QFileDialog::ExistingFile)
+            return {};
+        // The name as the user sees it; Qt's selection may still hold what was typed on the way.
+        const QString typed = m_edit != nullptr ? m_edit->text() : QString();
+        const QStringList files = selectedFiles();
+        if (typed.isEmpty() && files.size() != 1)
+            return {};
+        QString path = typed.isEmpty() ? files.first() : directory().absoluteFilePath(typed);
+        if (!QFileInfo::exists(path) && !m_defaultExtension.isEmpty() &&
+            !QFileInfo(path).fileName().contains(u'.'))
+            path += u'.' + m_defaultExtension;
+        return QFileInfo(path).isFile() ? path : QString();
+    }
+
+    QString Chosen() const { return m_chosen; }
+
+    void accept() override {
+        m_chosen = ExistingFile();
+        if (!m_chosen.isEmpty())
+            QDialog::accept();
+        else
+            QFileDialog::accept(); // folders, missing names: Qt's own answer
+    }
+
+protected:
+    // Qt greys the button out for a file that the filter hides, whenever it looks again.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_open && event->type() == QEvent::EnabledChange)
+            OfferExistingFile();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    void OfferExistingFile() {
+        if (m_open != nullptr && !m_open->isEnabled() && !ExistingFile().isEmpty())
+            m_open->setEnabled(true);
+    }
+
+    QString m_defaultExtension;
+    QPushButton* m_open = nullptr;
+    QLineEdit* m_edit = nullptr;
+    QString m_chosen;
+};
 
 } // namespace
 
@@ -41,40 +125,57 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fi
 int CFileDialog::DoModal() {
     if (qApp == nullptr)
         return IDCANCEL;
+    // Qt's file dialog keeps its history and layout in the user's QtProject.conf, and reads other
+    // programs' from there. The system keeps no file but its own settings, so Qt's user settings
+    // are sent where no file can be.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    const bool mustExist = m_open != FALSE && (m_flags & OFN_FILEMUSTEXIST) != 0;
+    QString suffix = ToQString(m_defExt);
+    if (suffix.startsWith(u'.'))
+        suffix.remove(0, 1);
+    JapaneseTypeNames typeNames;
     QWidget* const owner = ModalOwner(m_parent);
-    QFileDialog dialog(owner);
+    FileDialog dialog(owner, mustExist ? suffix : QString());
     // Qt's own dialog: it behaves the same on every desktop and under test.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setIconProvider(&typeNames);
     dialog.setAcceptMode(m_open != FALSE ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
-                                                          : QFileDialog::AnyFile);
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
-    const QString suffix = ToQString(m_defExt);
-    dialog.setDefaultSuffix(suffix.startsWith(u'.') ? suffix.mid(1) : suffix);
+    if (!mustExist)
+        dialog.setDefaultSuffix(suffix);
     const QStringList filters = NameFiltersFromFilter(m_filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
+    // Where the named directory does not exist yet (the default log's, on the first start), the
+    // user looks in the home directory.
+    QString directory = QDir::homePath();
+    QString name;
     std::string native;
-    if (!m_fileName.empty() && NativePath(m_fileName, &native)) {
+    if (NativePath(m_fileName, &native)) {
         const QFileInfo info(
             QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size())));
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
+        if (info.absoluteDir().exists())
+            directory = info.absolutePath();
+        name = info.fileName();
     }
+    dialog.setDirectory(directory);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    dialog.KeepOpenAvailable();
     const int result = dialog.exec();
     ReactivateOwner(owner);
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (result != QDialog::Accepted)
         return IDCANCEL;
-    const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
-    std::string sjis;
-    // A name that Shift_JIS cannot hold could never be opened by the system.
-    if (!Utf8ToSjis(std::string_view(chosen.constData(), static_cast<size_t>(chosen.size())),
-                    &sjis))
+    QString chosen = dialog.Chosen();
+    if (chosen.isEmpty() && !dialog.selectedFiles().isEmpty())
+        chosen = dialog.selectedFiles().first();
+    if (chosen.isEmpty())
         return IDCANCEL;
-    m_pathName = sjis;
+    m_pathName = FromQString(chosen);
     return IDOK;
 }
 
@@ -84,10 +185,8 @@ std::string CFileDialog::GetPathName() const {
 
 std::string CFileDialog::GetFileName() const {
     size_t begin = 0;
-    for (size_t i = 0; i < m_pathName.size(); ++i) {
-        if (IsSjisLeadByte(static_cast<unsigned char>(m_pathName[i])))
-            ++i;
-        else if (m_pathName[i] == '/' || m_pathName[i] == '\\')
+    for (size_t i = 0; i < m_pathName.size(); i += SjisCharLength(m_pathName, i)) {
+        if (m_pathName[i] == '/' || m_pathName[i] == '\\')
             begin = i + 1;
     }
     return m_pathName.substr(begin);

@@ -3,11 +3,13 @@
 #include <QString>
 #include <string>
 
-// The one place where the system's Shift_JIS texts meet Qt's Unicode strings.
+// The one place where the system's Shift_JIS texts meet Qt's Unicode strings. Both directions use
+// the exact code page 932 of platform/encoding.h, so that a name the user typed or picked comes
+// back to the file system as that very name.
 
 // Bytes that are no Shift_JIS character show as U+FFFD.
 QString ToQString(const std::string& sjis);
-// Characters that Shift_JIS cannot hold become "?", as the platform's own conversion does.
+// Never fails: every character has an exact Shift_JIS form.
 std::string FromQString(const QString& text);
-// The character position of a byte offset into a Shift_JIS text; -1 stays -1.
+// The position in the Qt string of a byte offset into a Shift_JIS text; -1 stays -1.
 int SjisOffsetToPosition(const std::string& sjis, int byteOffset);

@@ -14,7 +14,7 @@ std::string GetModuleFileNameA() {
             return std::string();
         if (static_cast<size_t>(n) < buffer.size()) {
             std::string sjis;
-            if (!Utf8ToSjis(std::string_view(buffer.data(), static_cast<size_t>(n)), &sjis))
+            if (!Utf8ToSjisExact(std::string_view(buffer.data(), static_cast<size_t>(n)), &sjis))
                 return std::string();
             return sjis;
         }

@@ -5,5 +5,5 @@
 bool NativePath(const std::string& path, std::string* native) {
     if (path.empty() || path.find('\0') != std::string::npos)
         return false;
-    return SjisToUtf8(path, native);
+    return SjisExactToUtf8(path, native);
 }

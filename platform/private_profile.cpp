@@ -219,11 +219,17 @@ bool IsBareName(const std::string& file) {
     return file.find('/') == std::string::npos;
 }
 
+// A bare name lies in the Windows directory as the file system names it, so that a directory
+// that Shift_JIS cannot spell still holds the settings.
 bool ResolveFile(const std::string& file, std::string* native) {
     if (!IsBareName(file))
         return NativePath(file, native);
-    const std::string directory = GetWindowsDirectoryA();
-    return !directory.empty() && NativePath(directory + "/" + file, native);
+    const std::string directory = NativeWindowsDirectory();
+    std::string name;
+    if (directory.empty() || !NativePath(file, &name))
+        return false;
+    *native = directory + "/" + name;
+    return true;
 }
 
 bool ReadAll(int fd, std::string* text) {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "platform/encoding.h"
-#include "platform/native_path.h"
 #include "platform/syscalls.h"
 
 namespace {
@@ -36,7 +35,13 @@ std::string HomeDirectory() {
     return {};
 }
 
-// The directory as UTF-8, or empty when none can be had.
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return sys::Stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 std::string NativeWindowsDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
@@ -52,24 +57,17 @@ std::string NativeWindowsDirectory() {
     return (base == "/" ? "" : base) + "/dialtally";
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return sys::Stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-} // namespace
-
 std::string GetWindowsDirectoryA() {
     const std::string native = NativeWindowsDirectory();
     std::string sjis;
-    if (native.empty() || !Utf8ToSjis(native, &sjis) || sjis.size() > kMaxDirectoryBytes)
+    if (native.empty() || !Utf8ToSjisExact(native, &sjis) || sjis.size() > kMaxDirectoryBytes)
         return {};
     return sjis;
 }
 
 bool CreateWindowsDirectory() {
-    std::string native;
-    if (!NativePath(GetWindowsDirectoryA(), &native))
+    const std::string native = NativeWindowsDirectory();
+    if (native.empty())
         return false;
     // Each missing ancestor is made in turn; one made meanwhile by someone else is just as good.
     for (size_t slash = native.find('/', 1);; slash = native.find('/', slash + 1)) {

@@ -21,7 +21,12 @@ TEST(TextCodecTest, ShiftJisAndUnicodeMeetOnlyHereAndNeverFail) {
     EXPECT_EQ(ToQString(Sjis(u8"ﾓﾃﾞﾑﾛｸﾞﾌｧｲﾙ(&L):")), U(u8"ﾓﾃﾞﾑﾛｸﾞﾌｧｲﾙ(&L):"));
     EXPECT_EQ(FromQString(U(u8"合計接続時間は0010:20:30です。")),
               Sjis(u8"合計接続時間は0010:20:30です。"));
-    EXPECT_EQ(FromQString(U(u8"a😀b")), "a?b");
+    // What Shift_JIS cannot hold, or holds only as a look-alike, still comes back as itself.
+    for (const char8_t* text : {u8"a😀b", u8"ログ〜12月", u8"log¥é𠮷", u8"－∥"}) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(text));
+        EXPECT_EQ(ToQString(FromQString(U(text))), U(text));
+    }
+    EXPECT_NE(FromQString(U(u8"〜")), FromQString(U(u8"～")));
     EXPECT_EQ(ToQString(std::string("a\x82")), QString(u8"a\uFFFD"));
     EXPECT_EQ(ToQString(std::string("\xA0x")).right(1), QStringLiteral("x"));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/native_path.h"
+#include "support/sjis.h"
 
 namespace {
 
@@ -56,13 +57,139 @@ TEST(Encoding, LeadBytes) {
     }
 }
 
+// The single-byte characters of a Shift_JIS text, which is where a path splitter looks.
+std::string SingleBytes(const std::string& sjis) {
+    std::string singles;
+    for (size_t i = 0; i < sjis.size(); i += SjisCharLength(sjis, i)) {
+        if (SjisCharLength(sjis, i) == 1)
+            singles += sjis[i];
+    }
+    return singles;
+}
+
+TEST(ExactEncoding, EveryNameComesBackAsItselfAndLookAlikesStayApart) {
+    struct Case {
+        const char8_t* name;
+        const char8_t* lookAlike; // what code page 932 alone would give back, or nullptr
+        bool plain;               // code page 932 holds it exactly: its bytes are kept
+    };
+    const Case kCases[] = {
+        {u8"ログ〜12月.txt", u8"ログ～12月.txt", false},
+        {u8"log−.txt", u8"log－.txt", false},
+        {u8"log‖.txt", u8"log∥.txt", false},
+        {u8"log¢.txt", u8"log￠.txt", false},
+        {u8"log£.txt", u8"log￡.txt", false},
+        {u8"log¬.txt", u8"log￢.txt", false},
+        {u8"log¥.txt", u8"log\\.txt", false},
+        {u8"log‾.txt", u8"log~.txt", false},
+        {u8"log—.txt", u8"log―.txt", false},
+        {u8"logé.txt", u8"log?.txt", false},
+        {u8"log𠮷.txt", u8"log?.txt", false},
+        {u8"log😀.txt", u8"log?.txt", false},
+        {u8"log\uE000.txt", nullptr, false}, // reads back from the user-defined area
+        {u8"log\uE757.txt", nullptr, false},
+        {u8"ログ～12月.txt", nullptr, true},
+        {u8"log∥－￠\\~―.txt", nullptr, true},
+        {u8"表ソ能.txt", nullptr, true},
+        {u8"記録/ﾓﾃﾞﾑ.log", nullptr, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(U8(c.name));
+        std::string sjis, back;
+        ASSERT_TRUE(Utf8ToSjisExact(U8(c.name), &sjis));
+        ASSERT_TRUE(SjisExactToUtf8(sjis, &back));
+        EXPECT_EQ(back, U8(c.name));
+        EXPECT_TRUE(SjisToUtf8(sjis, &back)) << "stays code page 932 text";
+        if (c.lookAlike != nullptr) {
+            std::string other;
+            ASSERT_TRUE(Utf8ToSjisExact(U8(c.lookAlike), &other));
+            EXPECT_NE(sjis, other);
+            EXPECT_EQ(SingleBytes(sjis).find('\\'), std::string::npos) << "no new separator";
+        }
+        if (c.plain) {
+            EXPECT_EQ(sjis, Sjis(c.name)) << "what code page 932 holds keeps its bytes";
+        }
+    }
+}
+
+TEST(ExactEncoding, EveryCharacterOfTheBasicPlaneAndBeyondComesBack) {
+    std::string utf8, sjis, back;
+    for (char32_t cp = 1; cp <= 0x10FFFF; cp += cp < 0x10000 ? 1 : 0x3FF) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        utf8.clear();
+        if (cp < 0x80) {
+            utf8 += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (cp >> 6));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (cp >> 12));
+            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (cp >> 18));
+            utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        ASSERT_TRUE(Utf8ToSjisExact(utf8, &sjis)) << std::hex << static_cast<uint32_t>(cp);
+        ASSERT_TRUE(SjisExactToUtf8(sjis, &back)) << std::hex << static_cast<uint32_t>(cp);
+        ASSERT_EQ(back, utf8) << std::hex << static_cast<uint32_t>(cp);
+        ASSERT_EQ(SjisCharLength(sjis, 0), sjis.size()) << std::hex << static_cast<uint32_t>(cp);
+    }
+}
+
+TEST(ExactEncoding, RefusesWhatNoNameWritesAndWhatIsNoUtf8) {
+    std::string out;
+    ASSERT_TRUE(Utf8ToSjisExact(U8(u8"é"), &out));
+    ASSERT_EQ(out.size(), 4u);
+    const struct {
+        const char* name;
+        std::string sjis;
+    } kSjis[] = {
+        {"lone user-defined character", "\xF0\x40"},
+        {"pair cut short", out.substr(0, 3)},
+        {"pair for NUL", "\xF0\x40\xF0\x40"},
+        {"pair for A", "\xF0\x40\xF0\x82"},
+        {"pair for a slash", "\xF0\x40\xF0\x6F"},
+        {"pair for a backslash", "\xF0\x40\xF0\x9D"},
+        {"pair past the last code point", "\xF9\xFC\xF9\xFC"},
+        {"not Shift_JIS", "bad\x81"},
+    };
+    for (const auto& c : kSjis) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SjisExactToUtf8(c.sjis, &out));
+    }
+    for (const char* utf8 : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(utf8)));
+        EXPECT_FALSE(Utf8ToSjisExact(utf8, &out));
+    }
+}
+
+TEST(ExactEncoding, CharacterLengths) {
+    std::string astral;
+    ASSERT_TRUE(Utf8ToSjisExact(U8(u8"𠮷"), &astral));
+    const std::string text = "a" + Sjis(u8"表") + astral + "\x81";
+    const size_t kWant[] = {1, 2, 0, 4, 0, 0, 0, 1};
+    for (size_t i = 0; i < text.size(); i += SjisCharLength(text, i)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(SjisCharLength(text, i), kWant[i]);
+    }
+}
+
 TEST(NativePath, ConvertsOrRefuses) {
     std::string native;
     ASSERT_TRUE(NativePath("\x95\x5C.txt", &native));
     EXPECT_EQ(native, U8(u8"表.txt"));
+    std::string sjis;
+    ASSERT_TRUE(Utf8ToSjisExact(U8(u8"/tmp/josé/log〜¥.txt"), &sjis));
+    ASSERT_TRUE(NativePath(sjis, &native));
+    EXPECT_EQ(native, U8(u8"/tmp/josé/log〜¥.txt"));
     EXPECT_FALSE(NativePath("", &native));
     EXPECT_FALSE(NativePath(std::string("a\0b", 3), &native));
     EXPECT_FALSE(NativePath("bad\x81", &native));
+    EXPECT_FALSE(NativePath("log\xF0\x40.txt", &native));
 }
 
 } // namespace

@@ -231,9 +231,23 @@ TEST_F(PrivateProfile, BareNameLiesInCreatedWindowsDirectory) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(PrivateProfile, BareNameFailsWithoutWindowsDirectory) {
-    // A directory name that Shift_JIS cannot hold leaves no Windows directory at all.
-    ScopedEnv config("XDG_CONFIG_HOME", (m_dir.path() + "/\xFF").c_str());
+TEST_F(PrivateProfile, BareNameLiesInTheWindowsDirectoryWhateverItsName) {
+    // Names that Shift_JIS cannot hold, exactly or at all.
+    for (const std::string& name :
+         {std::string(reinterpret_cast<const char*>(u8"josé")),
+          std::string(reinterpret_cast<const char*>(u8"〜設定")), std::string("\xFF")}) {
+        SCOPED_TRACE(name);
+        ScopedEnv config("XDG_CONFIG_HOME", (m_dir.path() + "/" + name).c_str());
+        ASSERT_TRUE(WritePrivateProfileStringA("App", "Key", "v", "APP.INI"));
+        EXPECT_EQ(ReadFileBytes(m_dir.path() + "/" + name + "/dialtally/APP.INI"),
+                  "[App]\r\nKey=v\r\n");
+        EXPECT_EQ(GetPrivateProfileStringA("App", "Key", "d", "APP.INI"), "v");
+    }
+}
+
+TEST_F(PrivateProfile, BareNameFailsWhereNoWindowsDirectoryCanBeMade) {
+    WriteFileBytes(m_dir.path() + "/file", "x");
+    ScopedEnv config("XDG_CONFIG_HOME", (m_dir.path() + "/file").c_str());
     EXPECT_FALSE(WritePrivateProfileStringA("App", "Key", "v", "APP.INI"));
     EXPECT_EQ(GetPrivateProfileStringA("App", "Key", "d", "APP.INI"), "d");
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/native_path.h"
 #include "platform/syscalls.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -54,6 +55,14 @@ TEST(GetWindowsDirectoryA, WithoutHomeAsksThePasswordDatabase) {
     EXPECT_EQ(GetWindowsDirectoryA(), (want == "/" ? "" : want) + "/.config/dialtally");
 }
 
+// A character that Shift_JIS cannot hold travels in the exact form that names it again.
+TEST(GetWindowsDirectoryA, CarriesADirectoryThatShiftJisCannotSpell) {
+    ScopedEnv config("XDG_CONFIG_HOME", Utf8(u8"/home/josé/.config"));
+    std::string native;
+    ASSERT_TRUE(NativePath(GetWindowsDirectoryA(), &native));
+    EXPECT_EQ(native, Utf8(u8"/home/josé/.config/dialtally"));
+}
+
 TEST(GetWindowsDirectoryA, LongerThanABufferIsNone) {
     const std::string fits = "/" + std::string(248, 'd'); // 259 bytes with "/dialtally"
     ScopedEnv config("XDG_CONFIG_HOME", fits.c_str());
@@ -88,9 +97,19 @@ TEST(CreateWindowsDirectory, FailsWhereItCannotBeMade) {
     EXPECT_FALSE(CreateWindowsDirectory());
     sys::SetFaultHook(nullptr);
     EXPECT_FALSE(FileExists(dir.File("cfg")));
+}
 
-    ScopedEnv none("XDG_CONFIG_HOME", "/cfg/\xFF");
-    EXPECT_FALSE(CreateWindowsDirectory());
+// The file system's name is used as it stands, so Shift_JIS need not be able to spell it.
+TEST(CreateWindowsDirectory, MakesADirectoryThatShiftJisCannotSpell) {
+    TempDir dir;
+    for (const std::string& name : {std::string(Utf8(u8"josé")), std::string("\xFF")}) {
+        SCOPED_TRACE(name);
+        ScopedEnv config("XDG_CONFIG_HOME", dir.File(name).c_str());
+        ASSERT_TRUE(CreateWindowsDirectory());
+        EXPECT_EQ(NativeWindowsDirectory(), dir.File(name) + "/dialtally");
+        struct stat st;
+        EXPECT_EQ(stat((dir.File(name) + "/dialtally").c_str(), &st), 0);
+    }
 }
 
 } // namespace

@@ -164,14 +164,21 @@ TEST(SettingsLocation, WithoutConfigHomeUsesHomeConfig) {
     EXPECT_TRUE(FileExists(windows + "/DIALTLY.INI"));
 }
 
-TEST(SettingsLocation, WithoutWindowsDirectoryTheLogIsBare) {
-    ScopedEnv config("XDG_CONFIG_HOME", "/cfg/\xFF");
+// Bytes that are no UTF-8 cannot be spelt even exactly, so the log is bare; the settings file,
+// found without Shift_JIS, is still kept there.
+TEST(SettingsLocation, WhereShiftJisCannotSpellTheWindowsDirectoryTheLogIsBare) {
+    TempDir dir;
+    const std::string config = dir.File("\xFF");
+    ScopedEnv env("XDG_CONFIG_HOME", config.c_str());
     EXPECT_EQ(DefaultLogPath(), "Modemlog.txt");
-    const Settings settings = LoadSettings("DIALTLY");
+    Settings settings = LoadSettings("DIALTLY");
     EXPECT_EQ(settings.logFile, "Modemlog.txt");
     EXPECT_EQ(settings.rules, kCalendarMonth);
+    settings.rules.m_nStartMonth = 2;
     SaveSettings("DIALTLY", settings);
     EXPECT_FALSE(FileExists("DIALTLY.INI")) << "no settings file lands in the working directory";
+    EXPECT_TRUE(FileExists(config + "/dialtally/DIALTLY.INI"));
+    EXPECT_EQ(LoadSettings("DIALTLY").rules.m_nStartMonth, 2);
 }
 
 } // namespace
