@@ -225,7 +225,7 @@ std::string FollowLinks(const std::string& path) {
     char* resolved = ::realpath(native.c_str(), nullptr);
     if (!resolved)
         return path;
-    const bool held = Utf8ToSjis(resolved, &sjis);
+    const bool held = Utf8ToSjisExact(resolved, &sjis);
     std::free(resolved);
     return held ? sjis : std::string();
 }

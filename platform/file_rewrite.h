@@ -51,5 +51,5 @@ private:
 };
 
 // The file that a symbolic link at `path` leads to; `path` itself where it is no link or a link
-// that leads nowhere; empty where the file's name is one that Shift_JIS cannot hold.
+// that leads nowhere; empty where the file's name is no UTF-8 and so cannot be carried.
 std::string FollowLinks(const std::string& path);

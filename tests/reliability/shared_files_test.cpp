@@ -349,20 +349,22 @@ std::string TotalOf(const std::string& log) {
 }
 
 TEST_F(SharedLog, ALogReachedThroughASymbolicLinkIsCompactedWhereItLies) {
-    fs::create_directory(m_dir.File("real"));
-    const std::string real = m_dir.File("real/modem.log");
-    fs::rename(m_log, real);
-    fs::create_symlink("real/modem.log", m_log);
+    // The target's directory has a name that plain Shift_JIS cannot carry.
     std::string compacted;
-    ASSERT_TRUE(ReferenceCompaction(real, &compacted));
+    ASSERT_TRUE(ReferenceCompaction(m_log, &compacted));
+    const std::string real = m_dir.File("ログ〜é/modem.log");
+    fs::create_directory(m_dir.File("ログ〜é"));
+    fs::rename(m_log, real);
+    fs::create_symlink("ログ〜é/modem.log", m_log);
 
     EXPECT_TRUE(CompactLog(m_log).succeeded);
     EXPECT_TRUE(fs::is_symlink(m_log));
-    EXPECT_EQ(fs::read_symlink(m_log), "real/modem.log");
+    EXPECT_EQ(fs::read_symlink(m_log), "ログ〜é/modem.log");
     EXPECT_EQ(ReadFileBytes(real), compacted);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("real/modem.BAK")), m_original);
-    EXPECT_EQ(TotalOf(m_log), TotalOf(real));
-    EXPECT_FALSE(FileExists(m_dir.File("real/$DIALTLY.TMP")));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("ログ〜é/modem.BAK")), m_original);
+    fs::copy_file(real, m_dir.File("copy.txt"));
+    EXPECT_EQ(TotalOf(m_log), TotalOf(m_dir.File("copy.txt")));
+    EXPECT_FALSE(FileExists(m_dir.File("ログ〜é/$DIALTLY.TMP")));
 }
 
 TEST_F(SharedLog, ALogWithASecondHardLinkIsLeftAsItWas) {
