@@ -12,16 +12,6 @@
 
 namespace {
 
-const char kNoTemporary[] =
-    "\x83\x65\x83\x93\x83\x7c\x83\x89\x83\x8a\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8d\xec\x90"
-    "\xac"
-    "\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42"; // テンポラリファイルが作成できません。
-const char kCompactionFailed[] = "\x88\xb3\x8f\x6b\x8f\x88\x97\x9d\x82\xc9\x8e\xb8\x94\x73\x82\xb5"
-                                 "\x82\xdc\x82\xb5\x82\xbd\x81\x42"; // 圧縮処理に失敗しました。
-const char kCompacted[] =
-    "\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x88\xb3\x8f\x6b"
-    "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42"; // ログファイルを圧縮しました。
-
 constexpr size_t kMaxPath = 259;
 
 Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
@@ -115,7 +105,7 @@ Outcome CompactLog(const std::string& logPath) {
         return ScanMarkers(rewrite.source(), copy) && copy.ok() && !rewrite.replacement().Failed();
     };
     // A short copy must never replace the log.
-    if (!copyOn() || !rewrite.Swap(paths.backup, copyOn))
+    if (!rewrite.Swap(paths.backup, copyOn))
         return Failure(kCompactionFailed);
     return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
 }

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -128,14 +129,49 @@ bool FileRewrite::CreateReplacement(const std::string& path) {
     return m_replacement.Open(path, "wx");
 }
 
-bool FileRewrite::CatchUp(const std::function<bool()>& readAppended) {
+int64_t FileRewrite::LastLineEnd(int64_t from, int64_t size) {
+    char buffer[4096];
+    for (int64_t end = size; end > from;) {
+        const int64_t begin = std::max<int64_t>(from, end - static_cast<int64_t>(sizeof buffer));
+        const size_t want = static_cast<size_t>(end - begin);
+        if (m_source.ReadAt(begin, buffer, want) != want)
+            return -1;
+        for (size_t i = want; i > 0; --i) {
+            if (buffer[i - 1] == '\n')
+                return begin + static_cast<int64_t>(i);
+        }
+        end = begin;
+    }
+    return from;
+}
+
+bool FileRewrite::CatchUp(const std::function<bool()>& readAppended, bool final) {
     for (int round = 0; round < kCatchUpRounds; ++round) {
         struct stat st;
         if (sys::Fstat(m_source.Descriptor(), &st) != 0)
             return false;
-        if (m_source.ReadOffset() >= st.st_size)
+        const int64_t from = m_source.ReadOffset();
+        if (from >= st.st_size)
             return true;
-        m_source.ReadOn();
+        // A writer's line can be seen half written; it is read once its line end is there.
+        int64_t end = LastLineEnd(from, st.st_size);
+        if (end < 0)
+            return false;
+        if (end == from) {
+            if (!final)
+                return true;
+            // Its writer either still has the file open or finished the line before closing it.
+            struct stat after;
+            const bool writing = OpenForWritingElsewhere(st.st_dev, st.st_ino);
+            if (sys::Fstat(m_source.Descriptor(), &after) != 0)
+                return false;
+            if (writing || after.st_size != st.st_size) {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            end = st.st_size; // the file's last line, which has no line end
+        }
+        m_source.ReadOn(end);
         if (!readAppended())
             return false;
     }
@@ -182,7 +218,7 @@ bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& r
     struct stat source;
     // Once it is the file, a second rewrite must find it locked as well.
     if (sys::Flock(m_replacement.Descriptor(), LOCK_EX | LOCK_NB) != 0 ||
-        !NativePath(backup, &nativeBackup) || !CatchUp(readAppended) ||
+        !NativePath(backup, &nativeBackup) || !CatchUp(readAppended, false) ||
         sys::Fstat(m_source.Descriptor(), &source) != 0 || !KeepOwnership(source) ||
         !m_replacement.Sync())
         return false;
@@ -191,7 +227,7 @@ bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& r
     // the swap goes on without.
     const bool leased = ::fcntl(m_replacement.Descriptor(), F_SETLEASE, F_WRLCK) == 0;
     const bool swapped = WaitForWriters(source, kWriterPatienceBeforeSwap) &&
-                         CatchUp(readAppended) && m_replacement.Sync() &&
+                         CatchUp(readAppended, true) && m_replacement.Sync() &&
                          MoveOldFileAside(nativeBackup, source);
     if (swapped) {
         m_swapped = true;
@@ -213,8 +249,8 @@ bool FileRewrite::TakeInLateAppends(const std::function<bool()>& readAppended) {
     // Appends from here on go after whatever other programs wrote to the new file meanwhile.
     const int fd = m_replacement.Descriptor();
     const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 && CatchUp(readAppended) &&
-           m_replacement.Sync() && writersDone;
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 &&
+           CatchUp(readAppended, true) && m_replacement.Sync() && writersDone;
 }
 
 std::string FollowLinks(const std::string& path) {

@@ -30,14 +30,19 @@ public:
     TextStream& source() { return m_source; }
     TextStream& replacement() { return m_replacement; }
 
-    // Gives the replacement the file's mode and group, makes it durable, links the file to
-    // `backup` and renames the replacement over it. `readAppended` reads the source on from where
-    // it stopped into the replacement, whenever another program appended to the file meanwhile.
+    // Has the source read into the replacement, gives the replacement the file's mode and group,
+    // makes it durable, links the file to `backup` and renames the replacement over it.
+    // `readAppended` reads the source on from where it stopped to where its reads end, first for
+    // the whole file, then for whatever another program appended meanwhile.
     // False, with the file where it was, while another program keeps the file open for writing.
     bool Swap(const std::string& backup, const std::function<bool()>& readAppended);
 
 private:
-    bool CatchUp(const std::function<bool()>& readAppended);
+    // Offset just past the source's last LF in [from, size), `from` when there is none, or -1.
+    int64_t LastLineEnd(int64_t from, int64_t size);
+    // Reads the source on to its last line end; `final` also takes a last line without one, once
+    // no other program is writing to the file.
+    bool CatchUp(const std::function<bool()>& readAppended, bool final);
     bool KeepOwnership(const struct stat& source);
     bool MoveOldFileAside(const std::string& backup, const struct stat& source);
     bool TakeInLateAppends(const std::function<bool()>& readAppended);

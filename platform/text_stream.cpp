@@ -29,6 +29,8 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     m_eof = false;
     m_begin = m_end = 0;
     m_flushed = 0;
+    m_position = 0;
+    m_readLimit = -1;
     const bool opened = reading ? OpenForReading(native) : OpenForWriting(native, exclusive);
     if (opened && !m_buffer)
         m_buffer = std::make_unique<char[]>(kBufferSize);
@@ -85,7 +87,9 @@ bool TextStream::Fill() {
         m_end -= m_begin;
         m_begin = 0;
     }
-    const ssize_t n = sys::Read(m_fd, m_buffer.get() + m_end, kBufferSize - m_end);
+    const ssize_t n = sys::Read(m_fd, m_buffer.get() + m_end, Readable(kBufferSize - m_end));
+    if (n > 0)
+        m_position += n;
     if (n < 0) {
         m_failed = true;
         return false;
@@ -138,7 +142,9 @@ size_t TextStream::ReadRaw(char* buffer, size_t size) {
     }
     if (m_eof || m_failed)
         return 0;
-    const ssize_t n = sys::Read(m_fd, buffer, size);
+    const ssize_t n = sys::Read(m_fd, buffer, Readable(size));
+    if (n > 0)
+        m_position += n;
     if (n <= 0) {
         (n < 0 ? m_failed : m_eof) = true;
         return 0;
@@ -149,8 +155,19 @@ size_t TextStream::ReadRaw(char* buffer, size_t size) {
 int64_t TextStream::ReadOffset() const {
     if (!IsOpen() || m_writing)
         return -1;
-    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
-    return position < 0 ? -1 : position - static_cast<int64_t>(m_end - m_begin);
+    return m_position - static_cast<int64_t>(m_end - m_begin);
+}
+
+void TextStream::ReadOn(int64_t limit) {
+    m_eof = false;
+    m_readLimit = limit;
+}
+
+size_t TextStream::Readable(size_t wanted) const {
+    if (m_readLimit < 0)
+        return wanted;
+    const int64_t left = m_readLimit > m_position ? m_readLimit - m_position : 0;
+    return static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(wanted)));
 }
 
 size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {

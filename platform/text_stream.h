@@ -37,8 +37,9 @@ public:
     // Where in the file, counted in bytes as they lie on disk, the next raw read begins.
     int64_t ReadOffset() const;
 
-    // Reads start again after the end of the file was reached, for bytes appended since.
-    void ReadOn() { m_eof = false; }
+    // Reads start again after the end of the file was reached, for bytes appended since; with a
+    // `limit`, they end at that offset on disk as if the file ended there.
+    void ReadOn(int64_t limit = -1);
 
     // Bytes at `offset` on disk as they are, without moving the stream; 0 at the end or on error.
     size_t ReadAt(int64_t offset, char* buffer, size_t size);
@@ -70,6 +71,7 @@ private:
     bool OpenForReading(const std::string& native);
     bool OpenForWriting(const std::string& native, bool exclusive);
     bool Fill();
+    size_t Readable(size_t wanted) const;
     bool Flush();
 
     int m_fd = -1;
@@ -80,5 +82,7 @@ private:
     std::unique_ptr<char[]> m_buffer;
     size_t m_begin = 0;
     size_t m_end = 0;
-    int64_t m_flushed = 0; // bytes of a writer already handed to the file
+    int64_t m_flushed = 0;    // bytes of a writer already handed to the file
+    int64_t m_position = 0;   // bytes of a reader taken from the file
+    int64_t m_readLimit = -1; // where reads end, or -1 for the end of the file
 };

@@ -75,7 +75,7 @@ std::string Contents(const std::string& path) {
 // until it is told to stop. Counts in memory shared with the test.
 class Writer {
 public:
-    enum class Style { KeepsTheFileOpen, OpensForEachLine };
+    enum class Style { KeepsTheFileOpen, OpensForEachLine, WritesHalfLines };
 
     Writer(const std::string& log, Style style, std::chrono::microseconds pause) {
         m_shared = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE,
@@ -122,9 +122,17 @@ private:
             if (fd < 0)
                 fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
             const std::string line = MarkerLine(n);
-            if (fd < 0 || write(fd, line.data(), line.size()) != ssize_t(line.size()))
+            // A writer with a buffer of its own may hand a line over in two parts.
+            const size_t first = style == Style::WritesHalfLines ? line.size() / 2 : line.size();
+            bool written = fd >= 0 && write(fd, line.data(), first) == ssize_t(first);
+            if (written && first < line.size()) {
+                std::this_thread::sleep_for(pause);
+                written = write(fd, line.data() + first, line.size() - first) ==
+                          ssize_t(line.size() - first);
+            }
+            if (!written)
                 ++m_shared->failedWrites;
-            if (style == Style::OpensForEachLine && fd >= 0) {
+            if (style != Style::KeepsTheFileOpen && fd >= 0) {
                 close(fd);
                 fd = -1;
             }
@@ -203,43 +211,56 @@ TEST_F(SharedLog, AWriterThatKeepsTheLogOpenMakesCompactionFailTouchingNothing) 
 }
 
 TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompactions) {
-    Writer writer(m_log, Writer::Style::OpensForEachLine, 20us);
-    Figures f;
-    for (int run = 0; run < 30; ++run) {
-        writer.WaitFor(writer.done() + 50);
-        const Outcome outcome = CompactLog(m_log);
-        const int done = writer.done();
-        ++f.runs;
-        ASSERT_TRUE(FileExists(m_log)) << "the log path was left without a file";
-        const std::vector<int> inLog = Numbers(Contents(m_log));
-        const std::set<int> kept(inLog.begin(), inLog.end());
-        if (outcome.succeeded) {
-            ++f.successes;
-            // Every line finished before the command ended is in the compacted log.
-            bool complete = true;
-            for (int n = 0; n < done && complete; ++n)
-                complete = kept.count(n) > 0;
-            f.falseSuccesses += !complete;
-        } else {
-            EXPECT_EQ(outcome, kFailed);
+    struct Case {
+        const char* name;
+        Writer::Style style;
+    };
+    const Case kCases[] = {
+        {"writer opening the log for each line", Writer::Style::OpensForEachLine},
+        {"writer opening the log for each line, written in two parts",
+         Writer::Style::WritesHalfLines},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_log, m_original);
+        fs::remove(m_backup);
+        Writer writer(m_log, c.style, 20us);
+        Figures f;
+        for (int run = 0; run < 30; ++run) {
+            writer.WaitFor(writer.done() + 50);
+            const Outcome outcome = CompactLog(m_log);
+            const int done = writer.done();
+            ++f.runs;
+            ASSERT_TRUE(FileExists(m_log)) << "the log path was left without a file";
+            const std::vector<int> inLog = Numbers(Contents(m_log));
+            const std::set<int> kept(inLog.begin(), inLog.end());
+            if (outcome.succeeded) {
+                ++f.successes;
+                // Every line finished before the command ended is in the compacted log.
+                bool complete = true;
+                for (int n = 0; n < done && complete; ++n)
+                    complete = kept.count(n) > 0;
+                f.falseSuccesses += !complete;
+            } else {
+                EXPECT_EQ(outcome, kFailed);
+            }
+            EXPECT_EQ(Lost(m_log, m_backup, done), 0);
         }
-        EXPECT_EQ(Lost(m_log, m_backup, done), 0);
+        writer.Stop();
+        f.appended = writer.done();
+        f.lost = Lost(m_log, m_backup, writer.done());
+        // The lines are in the log once each and in the order they were written.
+        CompactLog(m_log);
+        std::vector<int> want(writer.done());
+        for (int n = 0; n < writer.done(); ++n)
+            want[n] = n;
+        EXPECT_EQ(Numbers(ReadFileBytes(m_log)), want);
+        EXPECT_EQ(f.lost, 0);
+        EXPECT_EQ(f.falseSuccesses, 0);
+        EXPECT_GT(f.successes, 0) << "no compaction could be had beside the writer";
+        EXPECT_EQ(writer.failedWrites(), 0);
+        Print(c.name, f);
     }
-    writer.Stop();
-    f.appended = writer.done();
-    f.lost = Lost(m_log, m_backup, writer.done());
-    // The lines are in the log once each and in the order they were written.
-    CompactLog(m_log);
-    std::vector<int> want(writer.done());
-    for (int n = 0; n < writer.done(); ++n)
-        want[n] = n;
-    std::vector<int> got = Numbers(ReadFileBytes(m_log));
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(f.lost, 0);
-    EXPECT_EQ(f.falseSuccesses, 0);
-    EXPECT_GT(f.successes, 0) << "no compaction could be had beside the writer";
-    EXPECT_EQ(writer.failedWrites(), 0);
-    Print("writer opening the log for each line", f);
 }
 
 // Runs CompactLog in `count` children that start together; their outcomes, as exit codes: 0 done,
