@@ -1,4 +1,22 @@
 #pragma once
 
-// The message that both log commands show when the log cannot be opened (Shift_JIS).
-extern const char kLogNotFound[]; // ログファイルがみつかりません。
+#include "platform/sjis_text.h"
+
+// What the log commands tell the user.
+
+// Both commands, when the log cannot be opened.
+inline constexpr const char* kLogNotFound = SjisText<u8"ログファイルがみつかりません。">;
+
+// Calculate.
+inline constexpr const char* kNoLogPath = SjisText<u8"ログファイルを指定してください。">;
+inline constexpr const char* kBadYear = SjisText<u8"集計年が不正です。">;
+inline constexpr const char* kBadMonth = SjisText<u8"集計月が不正です。">;
+inline constexpr const char* kBadDay = SjisText<u8"集計日が不正です。">;
+inline constexpr const char* kBadPeriod = SjisText<u8"集計期間が不正です。">;
+// With 64-bit arguments.
+inline constexpr const char* kTotalFormat = SjisText<u8"合計接続時間は%04lld:%02lld:%02lldです。">;
+
+// Compaction.
+inline constexpr const char* kNoTemporary = SjisText<u8"テンポラリファイルが作成できません。">;
+inline constexpr const char* kCompactionFailed = SjisText<u8"圧縮処理に失敗しました。">;
+inline constexpr const char* kCompacted = SjisText<u8"ログファイルを圧縮しました。">;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "period/messages.h"
 #include "platform/atoi.h"
 
 const int32_t g_nMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -116,11 +117,8 @@ std::string PeriodText(const std::string& yearText, const std::string& monthText
     if (ComputePeriod(yearText, monthText, rules, &p) != kPeriodValid)
         return std::string();
     char text[256];
-    std::snprintf(
-        text, sizeof text,
-        "%04d\x94\x4e%02d\x8c\x8e%02d\x93\xfa\x81\x60%04d\x94\x4e%02d\x8c\x8e%02d\x93\xfa",
-        // %04d年%02d月%02d日～%04d年%02d月%02d日
-        p.startYear, p.startMonth, p.startDay, p.endYear, p.endMonth, p.endDay);
+    std::snprintf(text, sizeof text, kPeriodFormat, p.startYear, p.startMonth, p.startDay,
+                  p.endYear, p.endMonth, p.endDay);
     return text;
 }
 
@@ -148,20 +146,10 @@ Outcome CheckSpecifiedDay(int32_t dayRule, const std::string& text, const char* 
 } // namespace
 
 Outcome CheckSpecifiedDays(const PeriodRules& rules) {
-    const Outcome start = CheckSpecifiedDay(
-        rules.m_nStartDay, rules.m_strStartDay,
-        "\x8f\x57\x8c\x76\x8a\x4a\x8e\x6e\x93\xfa\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad"
-        "\x82\xbe\x82\xb3\x82\xa2\x81\x42", // 集計開始日を指定してください。
-        "\x8f\x57\x8c\x76\x8a\x4a\x8e\x6e\x93\xfa\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81"
-        "\x42", // 集計開始日が不正です。
-        Focus::StartDay);
+    const Outcome start = CheckSpecifiedDay(rules.m_nStartDay, rules.m_strStartDay, kNoStartDay,
+                                            kBadStartDay, Focus::StartDay);
     if (!start.succeeded)
         return start;
-    return CheckSpecifiedDay(
-        rules.m_nEndDay, rules.m_strEndDay,
-        "\x8f\x57\x8c\x76\x8f\x49\x97\xb9\x93\xfa\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad"
-        "\x82\xbe\x82\xb3\x82\xa2\x81\x42", // 集計終了日を指定してください。
-        "\x8f\x57\x8c\x76\x8f\x49\x97\xb9\x93\xfa\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81"
-        "\x42", // 集計終了日が不正です。
-        Focus::EndDay);
+    return CheckSpecifiedDay(rules.m_nEndDay, rules.m_strEndDay, kNoEndDay, kBadEndDay,
+                             Focus::EndDay);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/sjis_text.h"
+
+// What the period computation and its checks show.
+
+inline constexpr const char* kPeriodFormat = SjisText<u8"%04d年%02d月%02d日～%04d年%02d月%02d日">;
+
+// The option dialog's checks of the specified days.
+inline constexpr const char* kNoStartDay = SjisText<u8"集計開始日を指定してください。">;
+inline constexpr const char* kBadStartDay = SjisText<u8"集計開始日が不正です。">;
+inline constexpr const char* kNoEndDay = SjisText<u8"集計終了日を指定してください。">;
+inline constexpr const char* kBadEndDay = SjisText<u8"集計終了日が不正です。">;

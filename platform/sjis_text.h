@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Shift_JIS (code page 932) texts written readably in the source and turned into their bytes by
+// the compiler: SjisText<u8"集計年が不正です。"> is the NUL-terminated "\x8f\x57\x8c\x76...".
+// A character missing from the table below stops the build; a test checks every row against the
+// system's own code page 932 converter.
+
+namespace sjis_text {
+
+struct Mapping {
+    char32_t code;
+    uint16_t bytes; // lead byte and trail byte
+};
+
+// Every character beyond ASCII and the half-width katakana that a text of the system uses, in
+// code point order; and ソ and 表, whose second byte is a backslash, for the test of that.
+inline constexpr Mapping kTable[] = {
+    {U'。', 0x8142}, {U'あ', 0x82A0}, {U'い', 0x82A2}, {U'か', 0x82A9}, {U'が', 0x82AA},
+    {U'き', 0x82AB}, {U'く', 0x82AD}, {U'こ', 0x82B1}, {U'さ', 0x82B3}, {U'し', 0x82B5},
+    {U'じ', 0x82B6}, {U'す', 0x82B7}, {U'せ', 0x82B9}, {U'た', 0x82BD}, {U'だ', 0x82BE},
+    {U'つ', 0x82C2}, {U'て', 0x82C4}, {U'で', 0x82C5}, {U'に', 0x82C9}, {U'の', 0x82CC},
+    {U'は', 0x82CD}, {U'べ', 0x82D7}, {U'ま', 0x82DC}, {U'み', 0x82DD}, {U'り', 0x82E8},
+    {U'る', 0x82E9}, {U'を', 0x82F0}, {U'ん', 0x82F1}, {U'ァ', 0x8340}, {U'イ', 0x8343},
+    {U'ク', 0x834E}, {U'グ', 0x834F}, {U'ゴ', 0x8353}, {U'サ', 0x8354}, {U'シ', 0x8356},
+    {U'ズ', 0x8359}, {U'セ', 0x835A}, {U'ソ', 0x835C}, {U'チ', 0x8360}, {U'ッ', 0x8362},
+    {U'テ', 0x8365}, {U'フ', 0x8374}, {U'プ', 0x8376}, {U'ヘ', 0x8377}, {U'ポ', 0x837C},
+    {U'ム', 0x8380}, {U'ョ', 0x8387}, {U'ラ', 0x8389}, {U'リ', 0x838A}, {U'ル', 0x838B},
+    {U'ロ', 0x838D}, {U'ン', 0x8393}, {U'ー', 0x815B}, {U'不', 0x9573}, {U'了', 0x97B9},
+    {U'作', 0x8DEC}, {U'信', 0x904D}, {U'元', 0x8CB3}, {U'先', 0x90E6}, {U'処', 0x8F88},
+    {U'初', 0x8F89}, {U'前', 0x914F}, {U'動', 0x93AE}, {U'化', 0x89BB}, {U'参', 0x8E51},
+    {U'合', 0x8D87}, {U'圧', 0x88B3}, {U'報', 0x95F1}, {U'変', 0x95CF}, {U'大', 0x91E5},
+    {U'失', 0x8EB8}, {U'始', 0x8E6E}, {U'定', 0x92E8}, {U'小', 0x8FAC}, {U'年', 0x944E},
+    {U'当', 0x9396}, {U'情', 0x8FEE}, {U'成', 0x90AC}, {U'戻', 0x96DF}, {U'指', 0x8E77},
+    {U'接', 0x90DA}, {U'敗', 0x9473}, {U'文', 0x95B6}, {U'断', 0x9266}, {U'日', 0x93FA},
+    {U'時', 0x8E9E}, {U'更', 0x8D58}, {U'書', 0x8F91}, {U'最', 0x8DC5}, {U'月', 0x8C8E},
+    {U'期', 0x8AFA}, {U'末', 0x9696}, {U'止', 0x8E7E}, {U'正', 0x90B3}, {U'無', 0x96B3},
+    {U'照', 0x8FC6}, {U'理', 0x979D}, {U'発', 0x94AD}, {U'確', 0x8A6D}, {U'禁', 0x8BD6},
+    {U'移', 0x88DA}, {U'立', 0x97A7}, {U'算', 0x8E5A}, {U'終', 0x8F49}, {U'絡', 0x978D},
+    {U'統', 0x939D}, {U'続', 0x91B1}, {U'縮', 0x8F6B}, {U'翌', 0x9782}, {U'表', 0x955C},
+    {U'見', 0x8CA9}, {U'計', 0x8C76}, {U'転', 0x935D}, {U'載', 0x8DDA}, {U'通', 0x92CA},
+    {U'連', 0x9841}, {U'閉', 0x95C2}, {U'開', 0x8A4A}, {U'間', 0x8AD4}, {U'集', 0x8F57},
+    {U'Ｍ', 0x826C}, {U'Ｐ', 0x826F}, {U'Ｓ', 0x8272}, {U'～', 0x8160},
+};
+
+template <size_t N> struct Utf8 {
+    char8_t text[N];
+    consteval Utf8(const char8_t (&literal)[N]) {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = literal[i];
+    }
+};
+
+// The code point at `i`, which moves past it.
+constexpr char32_t Decode(const char8_t* text, size_t& i) {
+    const char8_t lead = text[i++];
+    if (lead < 0x80)
+        return lead;
+    const int trail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t code = lead & (0x3F >> trail);
+    for (int k = 0; k < trail; ++k)
+        code = (code << 6) | (text[i++] & 0x3F);
+    return code;
+}
+
+// The character's bytes, the lead byte in the upper half; 0 for a character not in the table.
+constexpr uint16_t Encode(char32_t code) {
+    if (code < 0x80)
+        return static_cast<uint16_t>(code);
+    if (code >= 0xFF61 && code <= 0xFF9F) // half-width katakana: one byte, A1 to DF
+        return static_cast<uint16_t>(code - 0xFF61 + 0xA1);
+    for (const Mapping& m : kTable) {
+        if (m.code == code)
+            return m.bytes;
+    }
+    return 0;
+}
+
+template <size_t N> constexpr size_t Length(const Utf8<N>& utf8) {
+    size_t length = 0;
+    for (size_t i = 0; i + 1 < N;) {
+        const uint16_t bytes = Encode(Decode(utf8.text, i));
+        if (bytes == 0)
+            throw "a character of this text is missing from the table of sjis_text.h";
+        length += bytes > 0xFF ? 2 : 1;
+    }
+    return length;
+}
+
+template <Utf8 S> consteval auto Convert() {
+    std::array<char, Length(S) + 1> out{};
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < sizeof S.text;) {
+        const uint16_t bytes = Encode(Decode(S.text, i));
+        if (bytes > 0xFF)
+            out[at++] = static_cast<char>(bytes >> 8);
+        out[at++] = static_cast<char>(bytes & 0xFF);
+    }
+    return out;
+}
+
+template <Utf8 S> inline constexpr auto kBytes = Convert<S>();
+
+} // namespace sjis_text
+
+template <sjis_text::Utf8 S> inline constexpr const char* SjisText = sjis_text::kBytes<S>.data();
