@@ -8,6 +8,7 @@
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "framework/dialog_template.h"
+#include "framework/input_method.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "modemlog/log_size.h"
@@ -74,6 +75,9 @@ END_MESSAGE_MAP()
 
 BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // Year and month are typed as half-width digits with the input method left on.
+    DisableInputMethod(GetDlgItem(IDC_YEAR));
+    DisableInputMethod(GetDlgItem(IDC_MONTH));
 
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
         const std::string strAboutMenu = LoadStringResource(IDS_ABOUTBOX);

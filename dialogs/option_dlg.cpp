@@ -2,6 +2,7 @@
 
 #include "dialogs/focus_and_select.h"
 #include "dialogs/resource.h"
+#include "framework/input_method.h"
 #include "period/period.h"
 
 COptionDlg::COptionDlg(CWnd* pParent) : CDialog(IDD_OPTION, pParent) {}
@@ -43,6 +44,8 @@ void COptionDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL COptionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    DisableInputMethod(GetDlgItem(IDC_START_DAY));
+    DisableInputMethod(GetDlgItem(IDC_END_DAY));
     m_strSavedEndDay = m_strEndDay;
     m_strSavedStartDay = m_strStartDay;
     m_nSavedEndDay = m_nEndDay;

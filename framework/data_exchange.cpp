@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "framework/cwnd.h"
+#include "framework/dialog_controls.h"
 #include "framework/dialog_window.h"
 
 namespace {
@@ -41,6 +42,5 @@ void DDX_Radio(CDataExchange* pDX, int firstId, int& value) {
         }
         return;
     }
-    for (size_t i = 0; i < group.size(); ++i)
-        group[i]->setChecked(static_cast<int>(i) == value);
+    CheckRadioIndex(group, value);
 }

@@ -1,6 +1,9 @@
 #include "framework/dialog_controls.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +13,76 @@ namespace {
 const char kRawText[] = "dialtallyText";
 const char kNoPrefix[] = "dialtallyNoPrefix";
 
+// Qt's own interface shows a button that is not auto-exclusive as a check box, and its toggle
+// action unchecks a checked radio button without telling the dialog.
+class AccessibleRadioButton : public QAccessibleWidget {
+public:
+    explicit AccessibleRadioButton(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return StripMnemonic(button()->text());
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == toggleAction() || action == pressAction()) {
+            if (widget()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* ControlAccessibility(const QString&, QObject* object) {
+    if (auto* radio = dynamic_cast<AutoRadioButton*>(object))
+        return new AccessibleRadioButton(radio);
+    return nullptr;
+}
+
 } // namespace
+
+void InstallControlAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(ControlAccessibility);
+        return true;
+    }();
+    (void)installed;
+}
+
+void CheckRadioIndex(const std::vector<QAbstractButton*>& group, int index) {
+    if (index >= 0 && static_cast<size_t>(index) < group.size()) {
+        // Checked while the group is exclusive, so that the group knows which one it holds.
+        group[static_cast<size_t>(index)]->setChecked(true);
+        return;
+    }
+    QButtonGroup* exclusive = group.empty() ? nullptr : group.front()->group();
+    if (exclusive != nullptr)
+        exclusive->setExclusive(false);
+    for (QAbstractButton* button : group)
+        button->setChecked(false);
+    if (exclusive != nullptr)
+        exclusive->setExclusive(true);
+}
 
 QString StripMnemonic(const QString& text) {
     QString shown;
@@ -68,10 +140,6 @@ QString ControlText(const QWidget* control) {
     if (control->isWindow() && !control->property(kRawText).isValid())
         return control->windowTitle();
     return control->property(kRawText).toString();
-}
-
-void AutoRadioButton::nextCheckState() {
-    setChecked(true);
 }
 
 bool AutoRadioButton::event(QEvent* event) {

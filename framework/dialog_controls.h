@@ -4,6 +4,9 @@
 #include <QRadioButton>
 #include <QString>
 #include <functional>
+#include <vector>
+
+class QAbstractButton;
 
 class QWidget;
 
@@ -18,15 +21,24 @@ QString ControlText(const QWidget* control);
 // Statics that show "&" as it is.
 void SetNoPrefix(QWidget* control, bool noPrefix);
 
-// A radio button that a click checks and never clears; the dialog clears the rest of its group.
+// A radio button of a template. The dialog puts the buttons of each template group into an
+// exclusive QButtonGroup, so that a click never clears the checked one and every way of checking
+// a button, the accessibility interface's included, clears the rest of its group.
 class AutoRadioButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
 protected:
-    void nextCheckState() override;
     bool event(QEvent* event) override;
 };
+
+// Assistive technologies see AutoRadioButton as a radio button whose action clicks it, just as
+// the mouse, the space bar and its mnemonic do. Safe to call more than once.
+void InstallControlAccessibility();
+
+// Checks the button with this index and clears the others; an index outside the group clears
+// them all, which an exclusive group would otherwise refuse.
+void CheckRadioIndex(const std::vector<QAbstractButton*>& group, int index);
 
 // A group box whose mnemonic moves the focus into the group that it frames, which in a template
 // is made of its following siblings rather than of children.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "framework/icon_handle.h"
 #include "framework/system_menu.h"
 #include "framework/text_codec.h"
+#include "framework/window_states.h"
 #include "framework/wnd_state.h"
 #include "platform/atoi.h"
 
@@ -57,9 +59,11 @@ DialogWindow::DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget*
     SetControlText(this, ToQString(m_template.caption != nullptr ? m_template.caption : ""));
     setFixedSize(MapDialogRect(m_units, 0, 0, m_template.cx, m_template.cy).size());
 
+    InstallControlAccessibility();
     m_controls.reserve(m_template.controls.size());
     for (size_t i = 0; i < m_template.controls.size(); ++i)
         m_controls.push_back(CreateControl(m_template.controls[i], i));
+    GroupRadioButtons();
 
     for (size_t i = 0; i < m_controls.size(); ++i) {
         const ControlTemplate& ctl = m_template.controls[i];
@@ -78,14 +82,19 @@ DialogWindow::DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget*
             if (before == ControlKind::StaticText || before == ControlKind::AutoRadioButton)
                 m_controls[i]->setAccessibleName(StripMnemonic(ControlText(m_controls[i - 1])));
         }
-        ConnectNotifications(m_controls[i], ctl, i);
+        ConnectNotifications(m_controls[i], ctl.id);
     }
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { Command(ID_HELP); });
-    auto* menu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(menu, &QShortcut::activated, this,
-            [this] { OpenSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    // The window's own menu from the keyboard: Alt+Space where the window manager leaves it to
+    // the window, Shift+F10 and the Menu key (which the platform turns into a context-menu
+    // request) as for any context menu.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* menu = new QShortcut(keys, this);
+        connect(menu, &QShortcut::activated, this, [this] { OpenSystemMenuFromKeyboard(); });
+    }
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(close, &QShortcut::activated, this,
             [this] { m_dialog->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0); });
@@ -124,9 +133,7 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& ctl, size_t index) {
         break;
     }
     case ControlKind::AutoRadioButton: {
-        auto* radio = new AutoRadioButton(this);
-        radio->setAutoExclusive(false);
-        control = radio;
+        control = new AutoRadioButton(this);
         break;
     }
     case ControlKind::GroupBox:
@@ -154,18 +161,10 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& ctl, size_t index) {
     return control;
 }
 
-void DialogWindow::ConnectNotifications(QWidget* control, const ControlTemplate& ctl,
-                                        size_t index) {
-    const int id = ctl.id;
+void DialogWindow::ConnectNotifications(QWidget* control, int id) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         connect(edit, &QLineEdit::textChanged, this, [this, id] { Notify(id, EN_CHANGE); });
-    } else if (ctl.kind == ControlKind::AutoRadioButton) {
-        connect(static_cast<QAbstractButton*>(control), &QAbstractButton::clicked, this,
-                [this, id, index] {
-                    ClearRestOfGroup(index);
-                    Notify(id, BN_CLICKED);
-                });
-    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] { Notify(id, BN_CLICKED); });
     }
 }
@@ -225,11 +224,16 @@ std::vector<QAbstractButton*> DialogWindow::RadioGroup(int firstId) const {
     return group;
 }
 
-void DialogWindow::ClearRestOfGroup(size_t index) {
-    const size_t end = GroupEnd(index);
-    for (size_t i = GroupStart(index); i < end; ++i) {
-        if (i != index && m_template.controls[i].kind == ControlKind::AutoRadioButton)
-            static_cast<QAbstractButton*>(m_controls[i])->setChecked(false);
+void DialogWindow::GroupRadioButtons() {
+    QButtonGroup* group = nullptr;
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        if ((m_template.controls[i].style & WS_GROUP) != 0)
+            group = nullptr;
+        if (m_template.controls[i].kind != ControlKind::AutoRadioButton)
+            continue;
+        if (group == nullptr)
+            group = new QButtonGroup(this);
+        group->addButton(static_cast<QAbstractButton*>(m_controls[i]));
     }
 }
 
@@ -340,6 +344,14 @@ bool DialogWindow::DoMnemonic(QChar key) {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A control with a menu of its own, an edit, keeps it for the mouse; from the keyboard the
+    // window's menu comes first, since nothing else leads to it.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        IndexOf(qobject_cast<QWidget*>(watched)) >= 0) {
+        OpenSystemMenuFromKeyboard();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -379,7 +391,23 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
-    OpenSystemMenu(event->globalPos());
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        OpenSystemMenuFromKeyboard();
+    else
+        OpenSystemMenu(event->globalPos());
+}
+
+void DialogWindow::OpenSystemMenuFromKeyboard() {
+    OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_refusesSizeStates && (m_template.style & WS_MAXIMIZEBOX) == 0 &&
+        windowHandle() != nullptr) {
+        RefuseSizeStates(this);
+        m_refusesSizeStates = true;
+    }
 }
 
 void DialogWindow::OpenSystemMenu(const QPoint& globalPos) {

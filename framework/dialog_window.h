@@ -29,6 +29,8 @@ public:
     // Centres a dialog whose template asks for it, over its owner or on the screen.
     void PlaceOnScreen();
     void OpenSystemMenu(const QPoint& globalPos);
+    // At the window's top left corner, where keyboard users find it.
+    void OpenSystemMenuFromKeyboard();
     void Finish(int result);
 
 protected:
@@ -37,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -46,9 +49,9 @@ public:
 
 private:
     QWidget* CreateControl(const ControlTemplate& ctl, size_t index);
-    void ConnectNotifications(QWidget* control, const ControlTemplate& ctl, size_t index);
+    void ConnectNotifications(QWidget* control, int id);
     void Notify(int id, UINT code);
-    void ClearRestOfGroup(size_t index);
+    void GroupRadioButtons();
     size_t GroupStart(size_t index) const;
     size_t GroupEnd(size_t index) const;
     bool CanFocus(size_t index) const;
@@ -64,4 +67,5 @@ private:
     std::vector<QWidget*> m_controls;
     QPushButton* m_defaultButton = nullptr;
     bool m_finishing = false;
+    bool m_refusesSizeStates = false;
 };

@@ -1,0 +1,202 @@
+// The dialogs on a real display: weston or Xvfb, with fcitx5 and Mozc or the accessibility bus
+// where a test needs them. Each test is run by session.sh, which provides that desktop.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "dialog_driver.h"
+#include "dialogs/main_dlg.h"
+#include "dialogs/option_dlg.h"
+#include "dialogs/resource.h"
+#include "support/fixtures.h"
+#include "support/sjis.h"
+
+namespace {
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+// Runs a program to its end while the dialogs keep answering; false when it takes too long.
+bool RunAlongside(QProcess& process, const QString& program, const QStringList& arguments,
+                  int seconds = 60) {
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit;
+}
+
+// Waits for a condition while the event loop runs; Qt's own QTRY macros cannot report to
+// GoogleTest.
+bool Eventually(const std::function<bool()>& condition, int milliseconds = 10000) {
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+// Real key presses through the X server, so that the input method sees them first.
+void TypeOnX(const QStringList& arguments) {
+    QProcess xdotool;
+    ASSERT_TRUE(RunAlongside(xdotool, QStringLiteral("xdotool"), arguments, 20));
+    EXPECT_EQ(xdotool.exitCode(), 0);
+}
+
+TEST_F(DesktopTest, AMaximiseRequestNeitherEndsNorResizesTheMainDialog) {
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        QWidget* w = dlg.GetWidget();
+        QWindow* window = w->windowHandle();
+        const QSize size = w->size();
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        // What Qt's own title bar does for its maximise button, then the widget's own call.
+        window->setWindowStates(window->windowStates() ^ Qt::WindowMaximized);
+        QTest::qWait(300);
+        w->showMaximized();
+        QTest::qWait(300);
+        w->showFullScreen();
+        // A frame drawn after the state came back is where the compositor would object.
+        w->update();
+        QTest::qWait(500);
+        EXPECT_FALSE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_EQ(w->size(), size);
+        EXPECT_TRUE(w->isVisible());
+        w->showMinimized();
+        EXPECT_TRUE(
+            Eventually([&] { return (window->windowStates() & Qt::WindowMinimized) != 0; }));
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+bool HasVersionItem(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->data().toUInt() == IDM_ABOUTBOX)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(DesktopTest, TheMenuKeyAndShiftF10OpenTheSystemMenuOnX) {
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        struct Case {
+            int focus;
+            const char* keys;
+        };
+        const Case cases[] = {
+            {IDC_LOGFILE, "Menu"},
+            {IDC_LOGFILE, "shift+F10"},
+            {IDC_BROWSE, "Menu"},
+            {IDC_CALC, "shift+F10"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.keys);
+            Control(dlg, c.focus)->setFocus();
+            // The menu runs a loop of its own: it is read and closed from inside that loop.
+            bool opened = false;
+            bool versionItem = false;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    opened = true;
+                    versionItem = HasVersionItem(menu);
+                    menu->close();
+                }
+            });
+            poll.start();
+            TypeOnX({QStringLiteral("key"), QString::fromLatin1(c.keys)});
+            ASSERT_TRUE(Eventually([&] { return opened; }, 5000)) << "no menu from " << c.focus;
+            EXPECT_TRUE(versionItem);
+            EXPECT_TRUE(Eventually([] { return QApplication::activePopupWidget() == nullptr; }));
+        }
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DesktopTest, NumbersTypedWithMozcOnAreHalfWidthWhileThePathKeepsJapanese) {
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        // An Enter that the input method leaves to the dialog runs Calculate, whose box would
+        // stop the test.
+        QString box;
+        QTimer boxes;
+        boxes.setInterval(50);
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box = shown->text();
+                shown->close();
+            }
+        });
+        boxes.start();
+        auto* path = qobject_cast<QLineEdit*>(Control(dlg, IDC_LOGFILE));
+        path->setFocus();
+        path->clear();
+        // fcitx5-remote says 2 once the focused field has the input method switched on.
+        EXPECT_TRUE(Eventually(
+            [] {
+                QProcess remote;
+                return RunAlongside(remote, QStringLiteral("fcitx5-remote"), {}, 5) &&
+                       remote.readAllStandardOutput().trimmed() == "2";
+            },
+            20000))
+            << "Mozc never came on in the path edit";
+        // Mozc is on: a romaji "ka" becomes か, which Enter commits.
+        TypeOnX({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
+                 QStringLiteral("ka")});
+        TypeOnX({QStringLiteral("key"), QStringLiteral("Return")});
+        EXPECT_TRUE(Eventually([&] { return path->text() == FromUtf8(u8"か"); }))
+            << "the path edit shows " << path->text().toStdString();
+        EXPECT_TRUE(box.isEmpty()) << "Enter reached the dialog: " << box.toStdString();
+
+        auto* year = qobject_cast<QLineEdit*>(Control(dlg, IDC_YEAR));
+        auto* month = qobject_cast<QLineEdit*>(Control(dlg, IDC_MONTH));
+        for (QLineEdit* edit : {year, month}) {
+            edit->setFocus();
+            edit->selectAll();
+            TypeOnX({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
+                     edit == year ? QStringLiteral("1997") : QStringLiteral("6")});
+        }
+        EXPECT_TRUE(Eventually([&] { return year->text() == QStringLiteral("1997"); }))
+            << "the year edit shows " << year->text().toStdString();
+        EXPECT_TRUE(Eventually([&] { return month->text() == QStringLiteral("6"); }))
+            << "the month edit shows " << month->text().toStdString();
+        EXPECT_EQ(TextOf(dlg, IDC_PERIOD), Sjis(u8"1997年06月01日～1997年06月30日"));
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DesktopTest, RadioButtonsThroughAtSpiAreRadioButtonsAndStayExclusive) {
+    COptionDlg dlg;
+    dlg.SetRules(Rules(1, 0, "", 1, 1, ""));
+    RunModal(dlg, [&] {
+        QProcess script;
+        ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral(DIALTALLY_ATSPI_SCRIPT),
+                                  QString::number(QCoreApplication::applicationPid())}));
+        EXPECT_EQ(script.exitCode(), 0);
+        dlg.UpdateData(TRUE);
+        dlg.EndDialog(IDCANCEL);
+    });
+    // The script chose 前月 for the start month and 月末, then 月初 again, for the start day.
+    EXPECT_EQ(dlg.Rules(), Rules(0, 0, "", 1, 1, ""));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Runs a command inside a desktop session of its own, made of real parts, and ends them after it:
+#   session.sh wayland|x11 [--bus] [--fcitx] -- command...
+# wayland: a headless weston; x11: an Xvfb server. --bus: a session bus, on which the
+# accessibility bus starts when asked for. --fcitx: fcitx5 with Mozc, switched on by default
+# (with a session bus too; as root, everything then runs as the nobody user).
+# Exits 77 (skipped) only when one of these programs is not installed.
+set -euo pipefail
+display=$1
+shift
+bus=0
+fcitx=0
+while [[ $1 != -- ]]; do
+    case $1 in
+    --bus) bus=1 ;;
+    --fcitx) fcitx=1 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+shift
+
+need() {
+    command -v "$1" >/dev/null || { echo "$1 is not installed"; exit 77; }
+}
+
+if [[ ${DIALTALLY_SESSION_INNER:-} != 1 ]]; then
+    case $display in
+    wayland) need weston ;;
+    x11) need Xvfb ;;
+    *) echo "unknown display $display" >&2; exit 2 ;;
+    esac
+    ((fcitx)) && need fcitx5 && need xdotool
+    home=$(mktemp -d "${TMPDIR:-/tmp}/dialtally-session-XXXXXX")
+    trap 'rm -rf "$home" 2>/dev/null || true' EXIT
+    trap 'exit 143' TERM INT
+    mkdir -m 700 "$home/runtime"
+    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime
+    export DIALTALLY_SESSION_INNER=1
+    if ((bus)); then
+        need dbus-run-session
+        exec_bus=(dbus-run-session --)
+    else
+        exec_bus=()
+        unset DBUS_SESSION_BUS_ADDRESS
+    fi
+    # Mozc's server refuses to run as root: the whole session then runs as nobody.
+    drop=()
+    if ((fcitx)) && [[ $(id -u) -eq 0 ]]; then
+        chown -R 65534:65534 "$home"
+        drop=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    fi
+    status=0
+    options=()
+    ((fcitx)) && options+=(--fcitx)
+    # In the background, so that a TERM from the test runner is handled at once.
+    "${drop[@]}" "${exec_bus[@]}" "$0" "$display" "${options[@]}" -- "$@" &
+    inner=$!
+    trap 'kill $inner 2>/dev/null; wait $inner; exit 143' TERM INT
+    wait "$inner" || status=$?
+    exit "$status"
+fi
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+# The suite runs offscreen; these tests want the real thing.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY DISPLAY
+# Under AddressSanitizer, strict string checks trip over X and input-method libraries reading
+# their replies, which is none of our code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+
+wait_for() { # seconds, then a command that succeeds once the thing is up
+    local limit=$(($1 * 10))
+    shift
+    for ((i = 0; i < limit; ++i)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "gave up waiting for: $*" >&2
+    return 1
+}
+
+case $display in
+wayland)
+    weston --backend=headless-backend.so --use-pixman --socket=wayland-dialtally --idle-time=0 \
+        --width=1024 --height=768 --shell=desktop-shell.so >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-dialtally" ||
+        { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
+    export WAYLAND_DISPLAY=wayland-dialtally QT_QPA_PLATFORM=wayland
+    ;;
+x11)
+    exec {displayfd}<> <(:)
+    Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
+    pids+=($!)
+    read -r -t 20 -u "$displayfd" number || { cat "$XDG_RUNTIME_DIR/xvfb.log"; exit 1; }
+    export DISPLAY=:$number QT_QPA_PLATFORM=xcb
+    ;;
+esac
+
+if [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
+    # Qt's bridge goes on only when a screen reader has switched accessibility on; this one will.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+fi
+
+if ((fcitx)); then
+    mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
+    cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=mozc
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=mozc
+Layout=
+
+[GroupOrder]
+0=Default
+PROFILE
+    # Switched on for every new text field, as for a user who leaves Japanese input on.
+    printf '[Behavior]\nActiveByDefault=True\nShareInputState=No\n' >"$XDG_CONFIG_HOME/fcitx5/config"
+    fcitx5 --disable=wayland,waylandim >"$XDG_RUNTIME_DIR/fcitx5.log" 2>&1 &
+    pids+=($!)
+    wait_for 30 sh -c 'dbus-send --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 | grep -q "boolean true"' ||
+        { cat "$XDG_RUNTIME_DIR/fcitx5.log"; exit 1; }
+    export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
+fi
+timeout 120 "$@" &
+pids+=($!)
+status=0
+wait "${pids[-1]}" || status=$?
+exit "$status"
