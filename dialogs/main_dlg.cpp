@@ -13,14 +13,13 @@
 #include "modemlog/compaction.h"
 #include "modemlog/log_size.h"
 #include "period/period.h"
+#include "platform/sjis_text.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr char kLogFilter[] = "\xC3\xB7\xBD\xC4\x95\xB6\x8F\x91|*.txt|" // ﾃｷｽﾄ文書|*.txt|
-                              "\xDB\xB8\xDE\xCC\xA7\xB2\xD9|*.log|" // ﾛｸﾞﾌｧｲﾙ|*.log|
-                              "\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9" // すべてのﾌｧｲﾙ
-                              " (*.*)|*.*||";
+constexpr const char* kLogFilter =
+    SjisText<u8"ﾃｷｽﾄ文書|*.txt|ﾛｸﾞﾌｧｲﾙ|*.log|すべてのﾌｧｲﾙ (*.*)|*.*||">;
 
 // The settings are named after the application; without an application object there is none.
 std::string AppName() {

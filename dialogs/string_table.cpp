@@ -1,8 +1,9 @@
 #include "dialogs/resource.h"
 #include "framework/dialog_template.h"
+#include "platform/sjis_text.h"
 
 std::string LoadStringResource(UINT id) {
     if (id == IDS_ABOUTBOX)
-        return "\xCA\xDE\xB0\xBC\xDE\xAE\xDD\x8F\xEE\x95\xF1(&A)..."; // ﾊﾞｰｼﾞｮﾝ情報(&A)...
+        return SjisText<u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...">;
     return {};
 }

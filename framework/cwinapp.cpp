@@ -12,6 +12,7 @@
 #include "framework/message_box.h"
 #include "platform/module_file_name.h"
 #include "platform/path_split.h"
+#include "platform/sjis_text.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ int CWinApp::ExitInstance() {
 }
 
 void CWinApp::OnHelp() {
-    AfxMessageBox("\x83\x77\x83\x8b\x83\x76\x83\x74\x83\x40\x83\x43\x83\x8b " + m_helpFilePath +
-                      " \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42",
+    AfxMessageBox(SjisText<u8"ヘルプファイル "> + m_helpFilePath +
+                      SjisText<u8" が見つかりません。">,
                   MB_ICONEXCLAMATION); // ヘルプファイル <path> が見つかりません。
 }
 

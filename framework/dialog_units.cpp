@@ -19,8 +19,8 @@ const char* const kStandInFaces[] = {"IPAPGothic", "VL PGothic", "Noto Sans CJK 
 // over 1.65 leaves the former as they are and gives the latter the room that their texts need.
 constexpr double kKanaPerBaseUnit = 1.65;
 
-const char kSystemFace[] = // ＭＳ Ｐゴシック, in UTF-8
-    "\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf";
+// In UTF-8, as the face names of Qt's font database are.
+const char* const kSystemFace = reinterpret_cast<const char*>(u8"ＭＳ Ｐゴシック");
 
 // Rounds half away from zero, as the platform's scaling does.
 int MulDiv(int number, int numerator, int denominator) {
