@@ -86,6 +86,12 @@ TimeValue TimeValueConverter::Convert(const struct tm& local) {
     const int64_t wallClock = WallClockSeconds(local);
     if (!MayBeRepresentable(wallClock))
         return -1;
+    // Even an offset of 24:59:59, the most a POSIX zone rule can state, is less than this.
+    constexpr int64_t kZoneReach = 2 * kSecondsPerDay;
+    if (wallClock + kZoneReach < m_low)
+        return static_cast<TimeValue>(m_low - 1);
+    if (wallClock - kZoneReach > m_high)
+        return static_cast<TimeValue>(m_high + 1);
     const int64_t day = FloorDiv(wallClock, kSecondsPerDay);
     if (day != m_day) {
         const int64_t first = day * kSecondsPerDay;
