@@ -7,7 +7,7 @@
 namespace {
 
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') <= 9;
 }
 
 int Digits(const char* p, int count) {
@@ -18,15 +18,14 @@ int Digits(const char* p, int count) {
 }
 
 // The usual stamp: every field all digits, and no NUL before column 19. Then each field is
-// exactly what atoi makes of it. Columns are tested in order, so none past the NUL is read.
+// exactly what atoi makes of it.
 bool PlainStamp(const char* piece) {
-    for (int column = 0; column < 19; ++column) {
-        const bool separator =
-            column == 2 || column == 5 || column == 10 || column == 13 || column == 16;
-        if (separator ? piece[column] == '\0' : !IsDigit(piece[column]))
-            return false;
-    }
-    return true;
+    if (strnlen(piece, 19) < 19)
+        return false;
+    bool digits = true;
+    for (const int column : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
+        digits &= IsDigit(piece[column]);
+    return digits;
 }
 
 } // namespace
