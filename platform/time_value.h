@@ -26,9 +26,15 @@ public:
     TimeValue Convert(const struct tm& local);
 
 private:
+    int64_t WallClock(const struct tm& local);
+
     int64_t m_low = INT64_MIN;
     int64_t m_high = INT64_MAX;
     int64_t m_day = INT64_MIN;
     int64_t m_offset = 0; // UTC minus wall clock on m_day
     bool m_uniform = false;
+    bool m_haveMonth = false;
+    int m_year = 0; // tm_year and tm_mon of the month that m_monthStart is
+    int m_month = 0;
+    int64_t m_monthStart = 0; // days since 1970 of its first day
 };
