@@ -19,7 +19,7 @@ public:
     Scanner(TextStream& log, MarkerVisitor& visitor) : m_log(log), m_visitor(visitor) {}
 
     bool Run() {
-        std::unique_ptr<char[]> buffer(new char[kBlockBytes]);
+        std::unique_ptr<char[]> buffer(new char[kBlockBytes + kPieceBytes]());
         char* const buf = buffer.get();
         size_t have = 0;
         for (;;) {
@@ -75,7 +75,9 @@ private:
                (hit = FindMarkerText(begin, hit.anchor + 1, end)).anchor)
             kinds |= hit.kinds;
         char piece[kPieceBytes + 1];
-        std::memcpy(piece, begin, size - 1);
+        // Always the whole piece's worth, which the buffer's spare end makes safe: one fixed copy
+        // costs less than one of the line's length.
+        std::memcpy(piece, begin, kPieceBytes);
         piece[size - 1] = '\n';
         piece[size] = '\0';
         m_visitor.Piece(piece, kinds & kConnectionMarker, kinds & kSessionMarker);

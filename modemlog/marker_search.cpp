@@ -68,9 +68,10 @@ constexpr const Run& RunOf(MarkerKind kind) {
     return kind == kConnectionMarker ? kConnectionRun : kSessionRun;
 }
 
-// The block search tests three bytes of each run: its first two and its last.
-static_assert(kConnectionRun.size >= 3 && kSessionRun.size >= 3,
-              "the marker texts of a kind must share a run of at least three bytes");
+// The block search tests two bytes of each run, its first and its last, which rarely stand that
+// far apart by chance; the byte-wise rest tests its first two.
+static_assert(kConnectionRun.size >= 2 && kSessionRun.size >= 2,
+              "the marker texts of a kind must share a run of at least two bytes");
 
 constexpr bool NoLineBytes() {
     for (const MarkerText& marker : kMarkerTexts) {
@@ -90,6 +91,7 @@ struct Expected {
     size_t size = 0;
     size_t anchorAt = 0; // where its kind's run begins in it, the first time
     unsigned kind = 0;
+    char first = 0; // of its kind's run, the cheap test of a candidate
 };
 
 constexpr std::array<Expected, std::size(kMarkerTexts)> ExpectedTexts() {
@@ -97,7 +99,8 @@ constexpr std::array<Expected, std::size(kMarkerTexts)> ExpectedTexts() {
     for (size_t i = 0; i < all.size(); ++i) {
         const MarkerText& marker = kMarkerTexts[i];
         const Run& run = RunOf(marker.kind);
-        all[i] = Expected{marker.text, marker.size, Find(marker, run.bytes, run.size), marker.kind};
+        all[i] = Expected{marker.text, marker.size, Find(marker, run.bytes, run.size), marker.kind,
+                          run.bytes[0]};
     }
     return all;
 }
@@ -125,7 +128,7 @@ unsigned KindsAt(const char* begin, const char* anchor, const char* end) {
     unsigned kinds = 0;
     const size_t before = size_t(anchor - begin), after = size_t(end - anchor);
     for (const Expected& e : kExpected) {
-        if (e.anchorAt <= before && e.size - e.anchorAt <= after &&
+        if (*anchor == e.first && e.anchorAt <= before && e.size - e.anchorAt <= after &&
             std::memcmp(anchor - e.anchorAt, e.text, e.size) == 0)
             kinds |= e.kind;
     }
@@ -156,23 +159,18 @@ struct Step {
 // The first step of 32 places from `p` on that holds a candidate, where the processor has AVX2.
 __attribute__((target("avx2"))) Step NextWideStep(const char* p, const char* end) {
     const __m256i conn0 = _mm256_set1_epi8(kConnectionRun.bytes[0]);
-    const __m256i conn1 = _mm256_set1_epi8(kConnectionRun.bytes[1]);
     const __m256i connLast = _mm256_set1_epi8(kConnectionRun.bytes[kConnLast]);
     const __m256i sess0 = _mm256_set1_epi8(kSessionRun.bytes[0]);
-    const __m256i sess1 = _mm256_set1_epi8(kSessionRun.bytes[1]);
     const __m256i sessLast = _mm256_set1_epi8(kSessionRun.bytes[kSessLast]);
     const char* q = p;
     for (; size_t(end - q) >= 32 + kLastProbe; q += 32) {
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
         const __m256i vConn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kConnLast));
         const __m256i vSess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kSessLast));
-        const __m256i conn = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi8(v0, conn0), _mm256_cmpeq_epi8(v1, conn1)),
-            _mm256_cmpeq_epi8(vConn, connLast));
-        const __m256i sess = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi8(v0, sess0), _mm256_cmpeq_epi8(v1, sess1)),
-            _mm256_cmpeq_epi8(vSess, sessLast));
+        const __m256i conn =
+            _mm256_and_si256(_mm256_cmpeq_epi8(v0, conn0), _mm256_cmpeq_epi8(vConn, connLast));
+        const __m256i sess =
+            _mm256_and_si256(_mm256_cmpeq_epi8(v0, sess0), _mm256_cmpeq_epi8(vSess, sessLast));
         if (const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_or_si256(conn, sess))))
             return Step{q, mask};
     }
@@ -198,25 +196,21 @@ MarkerHit FindMarkerText(const char* begin, const char* from, const char* end) {
     }
 #endif
 #ifdef __SSE2__
-    // Each of the sixteen places of a step is a candidate when the two runs' probe bytes stand at
-    // their distances from it; the rare candidate is then checked whole.
+    // Each of the sixteen places of a step is a candidate when either run's first and last bytes
+    // stand there and at the run's distance; the rare candidate is then checked whole.
     const __m128i conn0 = _mm_set1_epi8(kConnectionRun.bytes[0]);
-    const __m128i conn1 = _mm_set1_epi8(kConnectionRun.bytes[1]);
     const __m128i connLast = _mm_set1_epi8(kConnectionRun.bytes[kConnLast]);
     const __m128i sess0 = _mm_set1_epi8(kSessionRun.bytes[0]);
-    const __m128i sess1 = _mm_set1_epi8(kSessionRun.bytes[1]);
     const __m128i sessLast = _mm_set1_epi8(kSessionRun.bytes[kSessLast]);
     for (; size_t(end - p) >= 16 + kLastProbe; p += 16) {
         const auto at = [p](size_t offset) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
         };
-        const __m128i v0 = at(0), v1 = at(1);
+        const __m128i v0 = at(0);
         const __m128i conn =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, conn0), _mm_cmpeq_epi8(v1, conn1)),
-                          _mm_cmpeq_epi8(at(kConnLast), connLast));
+            _mm_and_si128(_mm_cmpeq_epi8(v0, conn0), _mm_cmpeq_epi8(at(kConnLast), connLast));
         const __m128i sess =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, sess0), _mm_cmpeq_epi8(v1, sess1)),
-                          _mm_cmpeq_epi8(at(kSessLast), sessLast));
+            _mm_and_si128(_mm_cmpeq_epi8(v0, sess0), _mm_cmpeq_epi8(at(kSessLast), sessLast));
         if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(conn, sess)))) {
             const MarkerHit hit = CheckCandidates(begin, p, mask, end);
             if (hit.anchor)
