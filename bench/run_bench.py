@@ -51,6 +51,8 @@ def measure(commands, runs):
                 prepare()
             with open(out_path, "wb") as out:
                 t, rss = run(argv, out, env)
+            # What a command wrote goes to disk before the next one is timed, not while.
+            os.sync()
             times[name].append(t)
             peaks[name] = max(peaks[name], rss)
     return {name: statistics.median(t) for name, t in times.items()}, peaks

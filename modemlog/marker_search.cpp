@@ -177,7 +177,8 @@ __attribute__((target("avx2"))) Step NextWideStep(const char* p, const char* end
     return Step{q, 0};
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked while static objects are made, so the processor's features are read here first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 } // namespace
