@@ -39,26 +39,27 @@ struct Run {
 };
 
 // The longest run of bytes that every marker text of a kind holds (確立しました。 and の統計 for
-// the texts of today): a line without its kind's run holds no text of that kind.
+// the texts of today): a line without its kind's run holds no text of that kind. Indices rather
+// than pointers, which not every compiler compares in a constant expression.
 constexpr Run CommonRun(MarkerKind kind) {
-    const MarkerText* first = nullptr;
-    for (const MarkerText& marker : kMarkerTexts) {
-        if (marker.kind == kind && !first)
-            first = &marker;
-    }
-    Run best{first->text, 0};
-    for (size_t at = 0; at < first->size; ++at) {
-        for (size_t size = best.size + 1; at + size <= first->size; ++size) {
+    size_t first = 0;
+    while (kMarkerTexts[first].kind != kind)
+        ++first;
+    const MarkerText& from = kMarkerTexts[first];
+    size_t bestAt = 0, bestSize = 0;
+    for (size_t at = 0; at < from.size; ++at) {
+        for (size_t size = bestSize + 1; at + size <= from.size; ++size) {
             bool everywhere = true;
             for (const MarkerText& marker : kMarkerTexts)
                 everywhere = everywhere && (marker.kind != kind ||
-                                            Find(marker, first->text + at, size) != kNotFound);
+                                            Find(marker, from.text + at, size) != kNotFound);
             if (!everywhere)
                 break;
-            best = Run{first->text + at, size};
+            bestAt = at;
+            bestSize = size;
         }
     }
-    return best;
+    return Run{from.text + bestAt, bestSize};
 }
 
 constexpr Run kConnectionRun = CommonRun(kConnectionMarker);
@@ -219,7 +220,7 @@ MarkerHit FindMarkerText(const char* begin, const char* from, const char* end) {
         }
     }
 #endif
-    for (; end - p >= std::ptrdiff_t{kShortestTail}; ++p) {
+    for (; end - p >= static_cast<std::ptrdiff_t>(kShortestTail); ++p) {
         if (!MayBeAnchor(p))
             continue;
         if (const unsigned kinds = KindsAt(begin, p, end))
