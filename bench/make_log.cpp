@@ -2,7 +2,11 @@
 // benchmarks: mostly driver chatter, one connection and one session line per call, timestamps
 // advancing through several years, now and then a line longer than a line piece.
 //
-//   make_log <bytes> <output> [seed]
+//   make_log [--chatter | --no-markers] <bytes> <output> [seed]
+//
+// --chatter adds, after every second line, a driver line that uses the marker texts' words
+// (接続, 確立, 統計, セッション, ｾｯｼｮﾝ) outside any marker, as some drivers write them;
+// --no-markers writes that log without its marker lines.
 
 #include <algorithm>
 #include <cinttypes>
@@ -52,13 +56,44 @@ struct Texts {
     std::string sessionFull = S("セッションの統計:");
     std::string sessionHalf = S("ｾｯｼｮﾝの統計:");
     std::string diagnostic = S("診断情報: ");
+    // Near the marker texts without being one: their words, and parts of them.
+    std::vector<std::string> chatter = {
+        S("解釈された応答: 接続"),
+        S("接続速度 33600 bps"),
+        S("接続を確立しています。"),
+        S("接続が確立しませんでした。再試行します。"),
+        S("リンクの確立: LCP 完了"),
+        S("統計情報を記録しています。"),
+        S("回線の統計: 再送 3 回"),
+        S("セッション ID: 0012"),
+        S("セッション統計を送信しています。"),
+        S("ｾｯｼｮﾝ開始 (PPP)"),
+        S("ｾｯｼｮﾝ統計: 受信エラー 0"),
+    };
 };
+
+enum class Shape { Plain, Chatter, NoMarkers };
 
 class LogWriter {
 public:
-    explicit LogWriter(FILE* out) : m_out(out) {}
+    LogWriter(FILE* out, Shape shape, const Texts& texts, std::mt19937_64& rng)
+        : m_out(out), m_shape(shape), m_texts(texts), m_rng(rng) {}
 
     void Line(time_t t, int centis, const std::string& text) {
+        Write(t, centis, text);
+        if (m_shape != Shape::Plain && ++m_lines % 2 == 0)
+            Write(t, centis, m_texts.chatter[m_rng() % m_texts.chatter.size()]);
+    }
+
+    void Marker(time_t t, int centis, const std::string& text) {
+        if (m_shape != Shape::NoMarkers)
+            Line(t, centis, text);
+    }
+
+    uint64_t written() const { return m_written; }
+
+private:
+    void Write(time_t t, int centis, const std::string& text) {
         struct tm tm;
         gmtime_r(&t, &tm);
         char stamp[64];
@@ -67,18 +102,27 @@ public:
         m_written += std::fprintf(m_out, "%s%s\r\n", stamp, text.c_str());
     }
 
-    uint64_t written() const { return m_written; }
-
-private:
     FILE* m_out;
+    const Shape m_shape;
+    const Texts& m_texts;
+    std::mt19937_64& m_rng;
+    uint64_t m_lines = 0;
     uint64_t m_written = 0;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <bytes> <output> [seed]\n", argv[0]);
+    Shape shape = Shape::Plain;
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option == "--chatter" || option == "--no-markers") {
+        shape = option == "--chatter" ? Shape::Chatter : Shape::NoMarkers;
+        ++argv;
+        --argc;
+    }
+    if (argc < 3 || argv[1][0] == '-') {
+        std::fprintf(stderr,
+                     "usage: make_log [--chatter | --no-markers] <bytes> <output> [seed]\n");
         return 2;
     }
     const uint64_t target = std::strtoull(argv[1], nullptr, 10);
@@ -89,12 +133,13 @@ int main(int argc, char** argv) {
     }
     std::mt19937_64 rng(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1998);
     const Texts tx;
-    LogWriter log(out);
+    LogWriter log(out, shape, tx, rng);
 
     // Calls spread over 1996..2001 whatever the size, so the periods cut through the log.
-    const time_t first = 820454400;   // 1996-01-01 00:00:00 as the log's wall clock
-    const time_t last = 1009756800;   // 2001-12-31
-    const uint64_t approxCall = 1800; // bytes per call, measured on the output
+    const time_t first = 820454400; // 1996-01-01 00:00:00 as the log's wall clock
+    const time_t last = 1009756800; // 2001-12-31
+    // Bytes per call, measured on the output.
+    const uint64_t approxCall = shape == Shape::Plain ? 1800 : 2650;
     const uint64_t calls = target / approxCall + 1;
     const double gap = double(last - first) / double(calls);
     const int speeds[] = {14400, 28800, 31200, 33600, 57600};
@@ -139,7 +184,7 @@ int main(int argc, char** argv) {
                  tx.recv + "<cr><lf>CONNECT " + std::to_string(speed) +
                      "/ARQ/V34/LAPM/V42BIS<cr><lf>");
         log.Line(t, cs, tx.connectResponse);
-        log.Line(t, cs, std::to_string(speed) + (call % 3 ? tx.connectedGa : tx.connectedWo));
+        log.Marker(t, cs, std::to_string(speed) + (call % 3 ? tx.connectedGa : tx.connectedWo));
         log.Line(t, cs, tx.errorControl);
         log.Line(t, cs, tx.compression);
         if (call % 50 == 7) {
@@ -157,7 +202,7 @@ int main(int argc, char** argv) {
         tick(2);
         log.Line(t, cs, tx.recv + "<cr><lf>NO CARRIER<cr><lf>");
         log.Line(t, cs, tx.noCarrier);
-        log.Line(t, cs, call % 4 ? tx.sessionFull : tx.sessionHalf);
+        log.Marker(t, cs, call % 4 ? tx.sessionFull : tx.sessionHalf);
         log.Line(t, cs, tx.reads + std::to_string(rand(1000, 9000000)) + tx.bytes);
         log.Line(t, cs, tx.writes + std::to_string(rand(1000, 900000)) + tx.bytes);
         log.Line(t, cs, tx.closed);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times Calculate and compaction against grep and wc on generated logs, side by side.
+"""Times Calculate and compaction against grep, wc and cat on generated logs, side by side.
 
 Each command runs as its own process on the same file, in the page cache; the figures are medians
-of several runs, with the peak resident memory of each run taken from the kernel (wait4)."""
+of several runs, with the peak resident memory of each run as the tool reports it. `wc -l` and
+`cat log > file` are the floor: touching every byte once, and copying every byte once."""
 
 import argparse
 import filecmp
@@ -14,6 +15,9 @@ import sys
 import time
 
 SIZES = {"1MiB": 1 << 20, "100MiB": 100 << 20, "1GiB": 1 << 30}
+# make_log's shapes: its usual log; one where a third of the lines use the marker texts' words
+# outside any marker; that one without marker lines.
+SHAPES = {"plain": [], "chatter": ["--chatter"], "none": ["--no-markers"]}
 MARKERS_UTF8 = ["接続が確立しました。", "接続を確立しました。", "ｾｯｼｮﾝの統計", "セッションの統計"]
 
 
@@ -34,18 +38,24 @@ def run(argv, stdout, env=None):
     return elapsed, rss
 
 
-def measure(argv, runs, out_path, prepare=None, env=None):
-    """Median seconds and peak RSS; stdout goes to a real file, since GNU grep stops at the first
-    match when it sees that its output is /dev/null."""
-    times, peaks = [], []
+def measure(commands, runs):
+    """Median seconds and peak RSS of each named command (argv, stdout path, prepare, env), run in
+    turn round after round, so that a busy moment of the machine falls on all of them alike.
+    Stdout goes to a real file, since GNU grep stops at the first match when it sees that its
+    output is /dev/null."""
+    times = {name: [] for name in commands}
+    peaks = {name: 0 for name in commands}
     for _ in range(runs):
-        if prepare:
-            prepare()
-        with open(out_path, "wb") as out:
-            t, rss = run(argv, out, env)
-        times.append(t)
-        peaks.append(rss)
-    return statistics.median(times), max(peaks)
+        for name, (argv, out_path, prepare, env) in commands.items():
+            if prepare:
+                prepare()
+            with open(out_path, "wb") as out:
+                t, rss = run(argv, out, env)
+            # What a command wrote goes to disk before the next one is timed, not while.
+            os.sync()
+            times[name].append(t)
+            peaks[name] = max(peaks[name], rss)
+    return {name: statistics.median(t) for name, t in times.items()}, peaks
 
 
 def output_of(argv):
@@ -57,6 +67,8 @@ def main():
     parser.add_argument("--build", required=True, help="build directory with bench/ tools")
     parser.add_argument("--data", required=True, help="where the generated logs are kept")
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--shapes", default=",".join(SHAPES),
+                        help="comma-separated: " + ", ".join(SHAPES))
     parser.add_argument("sizes", nargs="*", default=list(SIZES))
     args = parser.parse_args()
 
@@ -69,11 +81,13 @@ def main():
     cenv = dict(os.environ, LC_ALL="C")
 
     rows = []
-    for name in args.sizes:
+    logs = [(size, shape) for shape in args.shapes.split(",") for size in args.sizes]
+    for size, shape in logs:
+        name = size if shape == "plain" else f"{size}-{shape}"
         log = os.path.join(args.data, f"log-{name}.txt")
         if not os.path.exists(log):
             print(f"generating {log} ...", file=sys.stderr)
-            subprocess.run([make_log, str(SIZES[name]), log], check=True)
+            subprocess.run([make_log, *SHAPES[shape], str(SIZES[size]), log], check=True)
         work_dir = os.path.join(args.data, f"work-{name}")
         shutil.rmtree(work_dir, ignore_errors=True)
         os.makedirs(work_dir)
@@ -104,27 +118,32 @@ def main():
             while f.read(1 << 24):
                 pass
         printed = os.path.join(args.data, "stdout.txt")
-        month, month_rss = measure([tool, "calc", log, "1998", "6"], args.runs, printed)
-        year, year_rss = measure([tool, "calc", log, "1998"], args.runs, printed)
-        grep_c, _ = measure(["grep", "-c", "-F", "-f", markers, log], args.runs, printed, env=cenv)
-        wc, _ = measure(["wc", "-l", log], args.runs, printed)
-        compact, compact_rss = measure([tool, "compact", work], args.runs, printed,
-                                       prepare=fresh_work)
-        # grep's output lands in the log's own directory, as the compacted log does.
-        grep_out = os.path.join(work_dir, "grep-out.txt")
-        grep_f, _ = measure(["grep", "-F", "-f", markers, log], args.runs, grep_out, env=cenv)
-        rows.append((name, month, year, grep_c, wc, compact, grep_f,
-                     max(month_rss, year_rss), compact_rss))
+        # grep's and cat's output lands in the log's own directory, as the compacted log does.
+        copied = os.path.join(work_dir, "copy.txt")
+        seconds, peak = measure({
+            "month": ([tool, "calc", log, "1998", "6"], printed, None, None),
+            "year": ([tool, "calc", log, "1998"], printed, None, None),
+            "grep -c": (["grep", "-c", "-F", "-f", markers, log], printed, None, cenv),
+            "wc -l": (["wc", "-l", log], printed, None, None),
+            "compact": ([tool, "compact", work], printed, fresh_work, None),
+            "grep>file": (["grep", "-F", "-f", markers, log], copied, None, cenv),
+            "cat>file": (["cat", log], copied, None, None),
+        }, args.runs * (5 if SIZES[size] <= 1 << 20 else 1))
+        rows.append((name, seconds, max(peak["month"], peak["year"]), peak["compact"]))
         shutil.rmtree(work_dir, ignore_errors=True)
 
-    print(f"medians of {args.runs} runs, seconds; ratios to grep; peak RSS of our runs in KiB")
-    print(f"{'size':>7} {'calc month':>11} {'ratio':>6} {'calc year':>10} {'ratio':>6} "
-          f"{'grep -c':>8} {'wc -l':>7} {'compact':>8} {'ratio':>6} {'grep>file':>9} "
-          f"{'calc RSS':>9} {'compact RSS':>11}")
-    for name, month, year, grep_c, wc, compact, grep_f, calc_rss, compact_rss in rows:
-        print(f"{name:>7} {month:11.4f} {month / grep_c:6.2f} {year:10.4f} {year / grep_c:6.2f} "
-              f"{grep_c:8.4f} {wc:7.4f} {compact:8.4f} {compact / grep_f:6.2f} {grep_f:9.4f} "
-              f"{calc_rss:9d} {compact_rss:11d}")
+    print(f"medians of {args.runs} runs ({5 * args.runs} on 1 MiB), seconds; /grep, /wc and /cat "
+          "are ratios to those; peak RSS of our runs in KiB")
+    print(f"{'log':>15} {'calc month':>10} {'/grep':>5} {'/wc':>5} {'calc year':>9} {'/grep':>5} "
+          f"{'/wc':>5} {'grep -c':>7} {'wc -l':>6} {'compact':>7} {'/grep':>5} {'/cat':>5} "
+          f"{'grep>file':>9} {'cat>file':>8} {'calc RSS':>8} {'compact RSS':>11}")
+    for name, s, calc_rss, compact_rss in rows:
+        month, year, compact = s["month"], s["year"], s["compact"]
+        print(f"{name:>15} {month:10.4f} {month / s['grep -c']:5.2f} {month / s['wc -l']:5.2f} "
+              f"{year:9.4f} {year / s['grep -c']:5.2f} {year / s['wc -l']:5.2f} "
+              f"{s['grep -c']:7.4f} {s['wc -l']:6.4f} {compact:7.4f} "
+              f"{compact / s['grep>file']:5.2f} {compact / s['cat>file']:5.2f} "
+              f"{s['grep>file']:9.4f} {s['cat>file']:8.4f} {calc_rss:8d} {compact_rss:11d}")
     print("results equal to the plain fgets-and-strstr reading on every log")
 
 

@@ -1,6 +1,7 @@
-// Log timestamps in any bytes and several time zones: the value is -1 or a count of seconds,
-// never depends on what follows column 18, and the per-day cache of the scan gives the same value
-// as the plain conversion for every piece in a row.
+// Log timestamps in any bytes and several time zones: the fields are what cutting the columns and
+// atoi make of them, the value is -1 or a count of seconds, never depends on what follows column
+// 18, and the per-day cache of the scan gives the same value as the plain conversion for every
+// piece in a row, with or without a window.
 
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,28 @@ void UseZone(uint8_t choice) {
     current = zone;
 }
 
+// The fields the plain way: NUL into each separator column from the right, then atoi.
+struct tm CutFields(const char* piece) {
+    char line[256] = {};
+    std::strncpy(line, piece, 255);
+    struct tm t = {};
+    const int kFrom[] = {17, 14, 11, 6, 3, 0};
+    int* const kField[] = {&t.tm_sec, &t.tm_min, &t.tm_hour, &t.tm_year, &t.tm_mday, &t.tm_mon};
+    for (int i = 0; i < 6; ++i) {
+        line[i == 3 ? 10 : kFrom[i] + 2] = '\0';
+        *kField[i] = std::atoi(line + kFrom[i]);
+    }
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return t;
+}
+
+bool SameFields(const struct tm& a, const struct tm& b) {
+    return a.tm_sec == b.tm_sec && a.tm_min == b.tm_min && a.tm_hour == b.tm_hour &&
+           a.tm_mday == b.tm_mday && a.tm_mon == b.tm_mon && a.tm_year == b.tm_year &&
+           a.tm_isdst == b.tm_isdst;
+}
+
 // The piece as the scan hands it over: at most 255 bytes, NUL-terminated.
 std::string Piece(const std::string& line) {
     return line.substr(0, 255);
@@ -46,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = input.Rest();
 
     TimeValueConverter converter;
+    // June 1998 in Tokyo, with a day either side.
+    const TimeValue kLow = 896626800, kHigh = 899218799;
+    TimeValueConverter windowed(kLow, kHigh);
     size_t begin = 0;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);
@@ -54,8 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TimeValue value = ParseLogTime(piece.c_str());
         if (value < -1)
             Fail("a time value below -1");
+        if (!SameFields(LogTimeFields(piece.c_str()), CutFields(piece.c_str())))
+            Fail("the fields differ from cutting the columns and atoi");
         if (converter.Convert(LogTimeFields(piece.c_str())) != value)
             Fail("the per-day cache disagrees with the plain conversion");
+        const TimeValue inWindow = windowed.Convert(LogTimeFields(piece.c_str()));
+        if ((value >= kLow && value <= kHigh) ? inWindow != value
+                                              : inWindow >= kLow && inWindow <= kHigh)
+            Fail("the windowed conversion disagrees with the plain one");
         if (std::strlen(piece.c_str()) >= 19) {
             std::string changed = piece.substr(0, 19) + "99-99-9999 99:99:99";
             if (ParseLogTime(changed.c_str()) != value)

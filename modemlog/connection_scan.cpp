@@ -8,7 +8,8 @@ namespace {
 // The totaling state machine. Only pieces with a marker can change it, so it is fed those alone.
 class ConnectionTotal : public MarkerVisitor {
 public:
-    ConnectionTotal(TimeValue start, TimeValue end) : m_start(start), m_end(end), m_from(start) {}
+    ConnectionTotal(TimeValue start, TimeValue end)
+        : m_start(start), m_end(end), m_from(start), m_converter(start, end) {}
 
     void Piece(const char* piece, bool connection, bool session) override {
         const TimeValue t = m_converter.Convert(LogTimeFields(piece));
@@ -35,7 +36,7 @@ private:
     State m_state = kInitial;
     TimeValue m_from; // start of the open connection
     int64_t m_total = 0;
-    TimeValueConverter m_converter; // ParseLogTime's value, looked up once a day
+    TimeValueConverter m_converter; // ParseLogTime's value within the period, looked up once a day
 };
 
 } // namespace

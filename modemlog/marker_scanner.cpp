@@ -1,51 +1,25 @@
 #include "modemlog/marker_scanner.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "modemlog/marker_search.h"
 #include "modemlog/markers.h"
 
 namespace {
 
-constexpr size_t kPieceBytes = 255;     // what fgets into 256 bytes delivers at most
-constexpr size_t kBlockBytes = 1 << 20; // a line longer than this is streamed piece by piece
-
-// Every marker text holds one of two byte pairs: 接 (90 DA) opens both connection texts and 統
-// (93 9D) stands in both session texts. A line without either pair has no marker piece, so only
-// lines with a pair are split into pieces and tested the plain way.
-const char* FindAnchor(const char* p, const char* end) {
-#ifdef __SSE2__
-    const __m128i conn0 = _mm_set1_epi8(char(0x90)), conn1 = _mm_set1_epi8(char(0xDA));
-    const __m128i sess0 = _mm_set1_epi8(char(0x93)), sess1 = _mm_set1_epi8(char(0x9D));
-    for (; end - p >= 17; p += 16) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i hit =
-            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, conn0), _mm_cmpeq_epi8(v1, conn1)),
-                         _mm_and_si128(_mm_cmpeq_epi8(v0, sess0), _mm_cmpeq_epi8(v1, sess1)));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return p + __builtin_ctz(unsigned(mask));
-    }
-#endif
-    for (; end - p >= 2; ++p) {
-        const unsigned char a = p[0], b = p[1];
-        if ((a == 0x90 && b == 0xDA) || (a == 0x93 && b == 0x9D))
-            return p;
-    }
-    return nullptr;
-}
+constexpr size_t kPieceBytes = 255; // what fgets into 256 bytes delivers at most
+// Read at once, small enough that the search finds the bytes still in the cache that the read
+// left them in; a line longer than this is streamed piece by piece.
+constexpr size_t kBlockBytes = 256 << 10;
 
 class Scanner {
 public:
     Scanner(TextStream& log, MarkerVisitor& visitor) : m_log(log), m_visitor(visitor) {}
 
     bool Run() {
-        std::unique_ptr<char[]> buffer(new char[kBlockBytes]);
+        std::unique_ptr<char[]> buffer(new char[kBlockBytes + kPieceBytes]());
         char* const buf = buffer.get();
         size_t have = 0;
         m_bufferOffset = m_log.ReadOffset();
@@ -78,14 +52,39 @@ private:
             LinePart(p, size_t(lf + 1 - p), true);
             p = lf + 1;
         }
-        while (const char* anchor = FindAnchor(p, end)) {
-            const char* lineStart = static_cast<const char*>(memrchr(p, '\n', size_t(anchor - p)));
+        for (MarkerHit hit; (hit = FindMarkerText(p, p, end)).anchor;) {
+            const char* lineStart =
+                static_cast<const char*>(memrchr(p, '\n', size_t(hit.anchor - p)));
             lineStart = lineStart ? lineStart + 1 : p;
             const char* lf =
-                static_cast<const char*>(std::memchr(anchor, '\n', size_t(end - anchor)));
-            LinePart(lineStart, size_t(lf + 1 - lineStart), true);
+                static_cast<const char*>(std::memchr(hit.anchor, '\n', size_t(end - hit.anchor)));
+            MarkerLine(lineStart, lf + 1, hit);
             p = lf + 1;
         }
+    }
+
+    // A line holding a marker text. One that fits a piece and has no NUL is that piece, and its
+    // texts are all that strstr would find in it; any other goes piece by piece.
+    void MarkerLine(const char* begin, const char* end, MarkerHit hit) {
+        const size_t raw = size_t(end - begin);
+        const size_t size = raw >= 2 && end[-2] == '\r' ? raw - 1 : raw;
+        if (size > kPieceBytes || std::memchr(begin, '\0', size)) {
+            LinePart(begin, raw, true);
+            return;
+        }
+        unsigned kinds = hit.kinds;
+        while (kinds != (kConnectionMarker | kSessionMarker) &&
+               (hit = FindMarkerText(begin, hit.anchor + 1, end)).anchor)
+            kinds |= hit.kinds;
+        char piece[kPieceBytes + 1];
+        // Always the whole piece's worth, which the buffer's spare end makes safe: one fixed copy
+        // costs less than one of the line's length.
+        std::memcpy(piece, begin, kPieceBytes);
+        piece[size - 1] = '\n';
+        piece[size] = '\0';
+        m_visitor.Piece(piece, kinds & kConnectionMarker, kinds & kSessionMarker);
+        m_visitor.LineBytes(piece, size);
+        m_visitor.LineEnd(true);
     }
 
     // A buffer full of one line's bytes: hand on its whole pieces and keep the rest. A CR at the

@@ -35,13 +35,18 @@ void CivilFromDays(int64_t days, int64_t* year, int64_t* month, int64_t* day) {
     *year = yearOfEra + era * 400 + (*month <= 2);
 }
 
-// The reading as seconds since 1970 if it were UTC, with every carry done here in 64 bits so
-// that no field value can overflow.
-int64_t WallClockSeconds(const struct tm& local) {
+// Days since 1970 of the first day of the reading's month, its month field carried into the year.
+int64_t MonthStart(const struct tm& local) {
     const int64_t months = int64_t{local.tm_mon};
     const int64_t year = int64_t{local.tm_year} + 1900 + FloorDiv(months, 12);
     const int64_t month = months - FloorDiv(months, 12) * 12 + 1;
-    const int64_t days = DaysFromCivil(year, month, 1) + int64_t{local.tm_mday} - 1;
+    return DaysFromCivil(year, month, 1);
+}
+
+// The reading as seconds since 1970 if it were UTC, given the first day of its month, with every
+// carry done here in 64 bits so that no field value can overflow.
+int64_t WallClockSeconds(const struct tm& local, int64_t monthStart) {
+    const int64_t days = monthStart + int64_t{local.tm_mday} - 1;
     return days * kSecondsPerDay + int64_t{local.tm_hour} * 3600 + int64_t{local.tm_min} * 60 +
            int64_t{local.tm_sec};
 }
@@ -76,16 +81,32 @@ TimeValue Representable(int64_t utc) {
 } // namespace
 
 TimeValue MakeTimeValue(const struct tm& local) {
-    const int64_t wallClock = WallClockSeconds(local);
+    const int64_t wallClock = WallClockSeconds(local, MonthStart(local));
     if (!MayBeRepresentable(wallClock))
         return -1;
     return Representable(UtcOfWallClock(wallClock));
 }
 
+int64_t TimeValueConverter::WallClock(const struct tm& local) {
+    if (!m_haveMonth || local.tm_year != m_year || local.tm_mon != m_month) {
+        m_haveMonth = true;
+        m_monthStart = MonthStart(local);
+        m_year = local.tm_year;
+        m_month = local.tm_mon;
+    }
+    return WallClockSeconds(local, m_monthStart);
+}
+
 TimeValue TimeValueConverter::Convert(const struct tm& local) {
-    const int64_t wallClock = WallClockSeconds(local);
+    const int64_t wallClock = WallClock(local);
     if (!MayBeRepresentable(wallClock))
         return -1;
+    // Even an offset of 24:59:59, the most a POSIX zone rule can state, is less than this.
+    constexpr int64_t kZoneReach = 2 * kSecondsPerDay;
+    if (wallClock + kZoneReach < m_low)
+        return static_cast<TimeValue>(m_low - 1);
+    if (wallClock - kZoneReach > m_high)
+        return static_cast<TimeValue>(m_high + 1);
     const int64_t day = FloorDiv(wallClock, kSecondsPerDay);
     if (day != m_day) {
         const int64_t first = day * kSecondsPerDay;

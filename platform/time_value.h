@@ -17,10 +17,24 @@ TimeValue MakeTimeValue(const struct tm& local);
 // path for every reading. Not for use across a change of the time zone.
 class TimeValueConverter {
 public:
+    TimeValueConverter() = default;
+    // For a caller that wants only values within [low, high]: a reading that cannot land there
+    // converts to some value outside it without the zone being asked, which on glibc saves a
+    // look at the zone file for every day of a long log.
+    TimeValueConverter(TimeValue low, TimeValue high) : m_low(low), m_high(high) {}
+
     TimeValue Convert(const struct tm& local);
 
 private:
+    int64_t WallClock(const struct tm& local);
+
+    int64_t m_low = INT64_MIN;
+    int64_t m_high = INT64_MAX;
     int64_t m_day = INT64_MIN;
     int64_t m_offset = 0; // UTC minus wall clock on m_day
     bool m_uniform = false;
+    bool m_haveMonth = false;
+    int m_year = 0; // tm_year and tm_mon of the month that m_monthStart is
+    int m_month = 0;
+    int64_t m_monthStart = 0; // days since 1970 of its first day
 };

@@ -37,6 +37,12 @@ public:
             " - ",
             "AT&F<cr>",
             Sjis(u8"モデムを初期化しています。"),
+            // The marker words as chatter has them, outside any marker.
+            Sjis(u8"確立しました。"),
+            Sjis(u8"接続を確立しています。"),
+            Sjis(u8"セッション統計"),
+            Sjis(u8"ｾｯｼｮﾝ"),
+            "\x8a\x6d",
         };
         std::string log;
         for (size_t i = 0; i < lines; ++i) {

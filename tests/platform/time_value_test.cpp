@@ -212,4 +212,35 @@ TEST(TimeValueConverter, EqualsMakeTimeValueEverywhere) {
     }
 }
 
+// A windowed converter may skip the zone only where that cannot be seen: inside the window every
+// value is MakeTimeValue's, and a reading whose value lies outside converts to a value outside.
+TEST(TimeValueConverter, WindowedValuesEqualMakeTimeValueWithinTheWindow) {
+    const char* const kZones[] = {"UTC", "Asia/Tokyo", "Pacific/Kiritimati", "Pacific/Pago_Pago",
+                                  "America/Sao_Paulo"};
+    // June 1998, a single second, and an inverted window.
+    const TimeValue kWindows[][2] = {
+        {896659200, 899251199}, {896659200, 896659200}, {899251199, 896659200}};
+    for (const char* zone : kZones) {
+        ScopedTimeZone tz(zone);
+        for (const auto& window : kWindows) {
+            SCOPED_TRACE(testing::Message() << zone << " " << window[0] << ".." << window[1]);
+            TimeValueConverter converter(window[0], window[1]);
+            const auto inside = [&](TimeValue t) { return t >= window[0] && t <= window[1]; };
+            struct tm local = {};
+            local.tm_year = 98;
+            local.tm_mon = 4;
+            local.tm_mday = 20;
+            for (int step = 0; step < 50 * 24 * 4; ++step) {
+                local.tm_min += 15;
+                const TimeValue plain = MakeTimeValue(local);
+                const TimeValue windowed = converter.Convert(local);
+                ASSERT_EQ(inside(windowed), inside(plain)) << step;
+                if (inside(plain)) {
+                    ASSERT_EQ(windowed, plain) << step;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

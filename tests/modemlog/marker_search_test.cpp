@@ -1,0 +1,155 @@
+// The block search must find every marker text that the table holds wherever it stands, and
+// nothing else, whatever the chatter around it: the search derives what it looks for from the
+// table, so these cases are derived from it too.
+
+#include "modemlog/marker_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "modemlog/markers.h"
+#include "support/sjis.h"
+
+namespace {
+
+struct Found {
+    size_t start; // of the marker text
+    unsigned kind;
+    bool operator==(const Found&) const = default;
+};
+
+// Every marker text in [0, size) by brute force, in the order of their starts.
+std::vector<Found> PlainSearch(const std::string& bytes) {
+    std::vector<Found> found;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        for (const MarkerText& m : kMarkerTexts) {
+            if (bytes.compare(at, m.size, m.text, m.size) == 0)
+                found.push_back({at, m.kind});
+        }
+    }
+    return found;
+}
+
+// What FindMarkerText reports within the bytes less `skip` at the front and `cut` at the back,
+// turned into starts from there: a hit's kinds must be those of the texts found around it.
+std::vector<Found> BlockSearch(const std::string& bytes, size_t skip = 0, size_t cut = 0) {
+    std::vector<Found> found;
+    const char* const begin = bytes.data() + skip;
+    const char* const end = bytes.data() + bytes.size() - cut;
+    for (MarkerHit hit = FindMarkerText(begin, begin, end); hit.anchor;
+         hit = FindMarkerText(begin, hit.anchor + 1, end)) {
+        unsigned kindsThere = 0;
+        for (const MarkerText& m : kMarkerTexts) {
+            for (size_t back = 0; back < m.size; ++back) {
+                const char* start = hit.anchor - back;
+                if (start >= begin && size_t(end - start) >= m.size &&
+                    std::memcmp(start, m.text, m.size) == 0 && (hit.kinds & m.kind)) {
+                    found.push_back({size_t(start - begin), m.kind});
+                    kindsThere |= m.kind;
+                }
+            }
+        }
+        EXPECT_EQ(kindsThere, hit.kinds) << "hit at " << hit.anchor - begin;
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.start != b.start ? a.start < b.start : a.kind < b.kind;
+    });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+std::string Filler(size_t size, unsigned seed) {
+    // Bytes of Japanese text and the probe bytes of the search, so candidates abound.
+    const char kBytes[] = "\x82\xcc\x8a\x6d\x93\x9d\x8c\x76\x90\xda\x42\x76 0:-\x81\x83";
+    std::mt19937 rng(seed);
+    std::string s(size, ' ');
+    for (char& c : s)
+        c = kBytes[rng() % (sizeof kBytes - 1)];
+    return s;
+}
+
+TEST(MarkerSearch, TheTableHoldsTheDriversTexts) {
+    const std::string kTexts[] = {Sjis(u8"接続が確立しました。"), Sjis(u8"接続を確立しました。"),
+                                  Sjis(u8"ｾｯｼｮﾝの統計"), Sjis(u8"セッションの統計")};
+    const MarkerKind kKinds[] = {kConnectionMarker, kConnectionMarker, kSessionMarker,
+                                 kSessionMarker};
+    ASSERT_EQ(std::size(kMarkerTexts), std::size(kTexts));
+    for (size_t i = 0; i < std::size(kTexts); ++i) {
+        EXPECT_EQ(std::string(kMarkerTexts[i].text, kMarkerTexts[i].size), kTexts[i]);
+        EXPECT_EQ(kMarkerTexts[i].kind, kKinds[i]);
+    }
+}
+
+// Every text at every place of a range longer than two wide steps, so that it falls in every
+// lane of the wide and the narrow step and in the byte-wise rest, and is cut by either bound.
+TEST(MarkerSearch, FindsEveryTextAtEveryPlace) {
+    for (const MarkerText& m : kMarkerTexts) {
+        const std::string text(m.text, m.size);
+        SCOPED_TRACE(text);
+        for (size_t size = m.size; size <= 110; size += 7) {
+            for (size_t at = 0; at + m.size <= size; ++at) {
+                std::string bytes = Filler(size, unsigned(size * 131 + at));
+                bytes.replace(at, m.size, text);
+                SCOPED_TRACE(testing::Message() << "at " << at << " of " << size);
+                ASSERT_FALSE(PlainSearch(bytes).empty());
+                // The range's bounds also cut the text short where it stands at either end.
+                for (const size_t skip : {0, 1})
+                    for (const size_t cut : {0, 1})
+                        ASSERT_EQ(BlockSearch(bytes, skip, cut),
+                                  PlainSearch(bytes.substr(skip, size - skip - cut)))
+                            << "skip " << skip << " cut " << cut;
+            }
+        }
+    }
+}
+
+// A text with any one byte changed, as chatter that shares the marker words would have it.
+TEST(MarkerSearch, NearMissesAreNoHits) {
+    for (const MarkerText& m : kMarkerTexts) {
+        for (size_t i = 0; i < m.size; ++i) {
+            for (const char other : {'\x82', '\x42', ' ', '\x93'}) {
+                std::string bytes = Filler(40, unsigned(i)) + std::string(m.text, m.size) +
+                                    Filler(40, unsigned(i + 99));
+                if (bytes[40 + i] == other)
+                    continue;
+                bytes[40 + i] = other;
+                SCOPED_TRACE(testing::Message() << std::string(m.text, m.size) << " byte " << i);
+                EXPECT_EQ(BlockSearch(bytes), PlainSearch(bytes));
+            }
+        }
+    }
+}
+
+TEST(MarkerSearch, EqualsThePlainSearchOnRandomChatter) {
+    const std::string fragments[] = {
+        Sjis(u8"接続が確立しました。"),
+        Sjis(u8"接続を確立しました。"),
+        Sjis(u8"ｾｯｼｮﾝの統計"),
+        Sjis(u8"セッションの統計"),
+        Sjis(u8"確立しました。"),
+        Sjis(u8"の統計"),
+        Sjis(u8"接続を確立しています。"),
+        Sjis(u8"セッション統計"),
+        Sjis(u8"ｾｯｼｮﾝ"),
+        Sjis(u8"接続"),
+        "\x90",
+        "\x8a\x6d",
+        " - ",
+    };
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        std::mt19937 rng(seed);
+        std::string bytes;
+        const size_t parts = rng() % 40;
+        for (size_t p = 0; p < parts; ++p)
+            bytes += fragments[rng() % std::size(fragments)];
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(BlockSearch(bytes), PlainSearch(bytes));
+    }
+}
+
+} // namespace
