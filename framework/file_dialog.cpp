@@ -184,10 +184,6 @@ std::string CFileDialog::GetPathName() const {
 }
 
 std::string CFileDialog::GetFileName() const {
-    size_t begin = 0;
-    for (size_t i = 0; i < m_pathName.size(); i += SjisCharLength(m_pathName, i)) {
-        if (m_pathName[i] == '/' || m_pathName[i] == '\\')
-            begin = i + 1;
-    }
-    return m_pathName.substr(begin);
+    const size_t separator = SjisFindLastOf(m_pathName, "/\\");
+    return m_pathName.substr(separator == std::string::npos ? 0 : separator + 1);
 }

@@ -12,16 +12,8 @@ namespace {
 
 // A "\" that is the second byte of a double-byte character does not end the directory.
 bool EndsInSeparator(std::string_view directory) {
-    bool last = false;
-    for (size_t i = 0; i < directory.size(); ++i) {
-        const auto c = static_cast<unsigned char>(directory[i]);
-        last = c == '/' || c == '\\';
-        if (IsSjisLeadByte(c) && i + 1 < directory.size()) {
-            ++i;
-            last = false;
-        }
-    }
-    return last;
+    const size_t last = SjisFindLastOf(directory, "/\\");
+    return last != std::string_view::npos && last + 1 == directory.size();
 }
 
 std::string IniFile(const std::string& appName) {
