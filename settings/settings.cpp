@@ -35,13 +35,17 @@ Settings LoadSettings(const std::string& appName) {
     Settings settings;
     settings.savedLogFile = GetPrivateProfileStringA(appName, "LogFile", "", file);
     settings.logFile = settings.savedLogFile.empty() ? defaultLogFile : settings.savedLogFile;
+    const PeriodRules defaults = DefaultPeriodRules();
     PeriodRules& rules = settings.rules;
-    rules.m_nStartMonth = GetPrivateProfileIntA(appName, "StartMonth", 1, file);
-    rules.m_nStartDay = GetPrivateProfileIntA(appName, "StartDay", 0, file);
-    rules.m_strStartDay = GetPrivateProfileStringA(appName, "StartDaySpecified", "", file);
-    rules.m_nEndMonth = GetPrivateProfileIntA(appName, "EndMonth", 1, file);
-    rules.m_nEndDay = GetPrivateProfileIntA(appName, "EndDay", 1, file);
-    rules.m_strEndDay = GetPrivateProfileStringA(appName, "EndDaySpecified", "", file);
+    rules.m_nStartMonth =
+        GetPrivateProfileIntA(appName, "StartMonth", defaults.m_nStartMonth, file);
+    rules.m_nStartDay = GetPrivateProfileIntA(appName, "StartDay", defaults.m_nStartDay, file);
+    rules.m_strStartDay =
+        GetPrivateProfileStringA(appName, "StartDaySpecified", defaults.m_strStartDay, file);
+    rules.m_nEndMonth = GetPrivateProfileIntA(appName, "EndMonth", defaults.m_nEndMonth, file);
+    rules.m_nEndDay = GetPrivateProfileIntA(appName, "EndDay", defaults.m_nEndDay, file);
+    rules.m_strEndDay =
+        GetPrivateProfileStringA(appName, "EndDaySpecified", defaults.m_strEndDay, file);
     return settings;
 }
 
