@@ -8,21 +8,9 @@
 
 #include "dialogs/resource.h"
 #include "framework/dialog_template.h"
+#include "framework/icon_handle.h"
 
 namespace {
-
-QImage ToImage(const IconImage& icon) {
-    QImage image(icon.size, icon.size, QImage::Format_ARGB32);
-    for (int y = 0; y < icon.size; ++y) {
-        for (int x = 0; x < icon.size; ++x) {
-            const int at = y * icon.size + x;
-            const bool transparent = icon.mask[at / 8] & (0x80 >> (at % 8));
-            const int index = at % 2 ? icon.pixels[at / 2] & 0x0F : icon.pixels[at / 2] >> 4;
-            image.setPixel(x, y, transparent ? 0 : 0xFF000000u | icon.palette[index]);
-        }
-    }
-    return image;
-}
 
 // One rectangle for each run of like pixels in a row, on a grid of the image's own pixels.
 QByteArray ToSvg(const QImage& image) {
@@ -65,8 +53,8 @@ int main(int argc, char** argv) {
     if (!icon)
         return 1;
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    const QImage large = ToImage(icon->large);
-    const QImage small = ToImage(icon->small);
+    const QImage large = IconImageToQImage(icon->large);
+    const QImage small = IconImageToQImage(icon->small);
     // 48 is three times the small image; the rest are whole multiples of the large one.
     bool saved = SavePng(root, small, 16) && SavePng(root, small, 48);
     for (int size : {32, 64, 128, 256})

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <string>
 
-#include "bench/reference.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "period/period.h"
 #include "platform/encoding.h"
 #include "platform/time_value.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

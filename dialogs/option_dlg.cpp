@@ -1,5 +1,7 @@
 #include "dialogs/option_dlg.h"
 
+#include <tuple>
+
 #include "dialogs/focus_and_select.h"
 #include "dialogs/resource.h"
 #include "framework/input_method.h"
@@ -12,24 +14,31 @@ COptionDlg::~COptionDlg() = default;
 BEGIN_MESSAGE_MAP(COptionDlg, CDialog)
 END_MESSAGE_MAP()
 
+namespace {
+
+// The six rules in one order, of a PeriodRules or of the dialog, whose members have the same
+// names; every copy between them is then one assignment.
+template <class Rules> auto Tie(Rules& rules) {
+    return std::tie(rules.m_nStartMonth, rules.m_nStartDay, rules.m_strStartDay, rules.m_nEndMonth,
+                    rules.m_nEndDay, rules.m_strEndDay);
+}
+
+// The snapshot taken on opening, in the same order.
+auto TieSaved(COptionDlg& dlg) {
+    return std::tie(dlg.m_nSavedStartMonth, dlg.m_nSavedStartDay, dlg.m_strSavedStartDay,
+                    dlg.m_nSavedEndMonth, dlg.m_nSavedEndDay, dlg.m_strSavedEndDay);
+}
+
+} // namespace
+
 PeriodRules COptionDlg::Rules() const {
     PeriodRules rules;
-    rules.m_nStartMonth = m_nStartMonth;
-    rules.m_nStartDay = m_nStartDay;
-    rules.m_strStartDay = m_strStartDay;
-    rules.m_nEndMonth = m_nEndMonth;
-    rules.m_nEndDay = m_nEndDay;
-    rules.m_strEndDay = m_strEndDay;
+    Tie(rules) = Tie(*this);
     return rules;
 }
 
 void COptionDlg::SetRules(const PeriodRules& rules) {
-    m_nStartMonth = rules.m_nStartMonth;
-    m_nStartDay = rules.m_nStartDay;
-    m_strStartDay = rules.m_strStartDay;
-    m_nEndMonth = rules.m_nEndMonth;
-    m_nEndDay = rules.m_nEndDay;
-    m_strEndDay = rules.m_strEndDay;
+    Tie(*this) = Tie(rules);
 }
 
 void COptionDlg::DoDataExchange(CDataExchange* pDX) {
@@ -46,12 +55,7 @@ BOOL COptionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     DisableInputMethod(GetDlgItem(IDC_START_DAY));
     DisableInputMethod(GetDlgItem(IDC_END_DAY));
-    m_strSavedEndDay = m_strEndDay;
-    m_strSavedStartDay = m_strStartDay;
-    m_nSavedEndDay = m_nEndDay;
-    m_nSavedEndMonth = m_nEndMonth;
-    m_nSavedStartDay = m_nStartDay;
-    m_nSavedStartMonth = m_nStartMonth;
+    TieSaved(*this) = Tie(*this);
     return TRUE;
 }
 
@@ -67,11 +71,6 @@ void COptionDlg::OnOK() {
 }
 
 void COptionDlg::OnCancel() {
-    m_strEndDay = m_strSavedEndDay;
-    m_strStartDay = m_strSavedStartDay;
-    m_nEndDay = m_nSavedEndDay;
-    m_nEndMonth = m_nSavedEndMonth;
-    m_nStartDay = m_nSavedStartDay;
-    m_nStartMonth = m_nSavedStartMonth;
+    Tie(*this) = TieSaved(*this);
     CDialog::OnCancel();
 }

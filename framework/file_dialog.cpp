@@ -17,20 +17,20 @@
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
 #include "platform/encoding.h"
+#include "platform/max_path.h"
 #include "platform/native_path.h"
 
 namespace {
 
-// The file name buffer holds 259 bytes; a character is never cut in half.
+// The file name buffer holds a path; a character is never cut in half.
 std::string FitFileName(const char* fileName) {
     std::string name = fileName != nullptr ? fileName : "";
-    const size_t limit = CFileDialog::kMaxPath - 1;
-    if (name.size() <= limit)
+    if (name.size() <= kMaxPathBytes)
         return name;
     size_t end = 0;
-    while (end < limit) {
+    while (end < kMaxPathBytes) {
         const size_t n = SjisCharLength(name, end);
-        if (end + n > limit)
+        if (end + n > kMaxPathBytes)
             break;
         end += n;
     }
@@ -184,10 +184,6 @@ std::string CFileDialog::GetPathName() const {
 }
 
 std::string CFileDialog::GetFileName() const {
-    size_t begin = 0;
-    for (size_t i = 0; i < m_pathName.size(); i += SjisCharLength(m_pathName, i)) {
-        if (m_pathName[i] == '/' || m_pathName[i] == '\\')
-            begin = i + 1;
-    }
-    return m_pathName.substr(begin);
+    const size_t separator = SjisFindLastOf(m_pathName, "/\\");
+    return m_pathName.substr(separator == std::string::npos ? 0 : separator + 1);
 }

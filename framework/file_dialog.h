@@ -10,8 +10,6 @@ class CWnd;
 // each followed by "|", ended by "||": "Text|*.txt|All (*.*)|*.*||".
 class CFileDialog {
 public:
-    static constexpr int kMaxPath = 260;
-
     CFileDialog(BOOL openFileDialog, const char* defExt = nullptr, const char* fileName = nullptr,
                 DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
                 CWnd* parentWnd = nullptr);

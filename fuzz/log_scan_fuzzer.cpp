@@ -5,11 +5,11 @@
 #include <ctime>
 #include <string>
 
-#include "bench/reference.h"
 #include "fuzz_support.h"
 #include "modemlog/compaction.h"
 #include "modemlog/connection_scan.h"
 #include "platform/text_stream.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

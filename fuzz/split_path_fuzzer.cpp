@@ -16,13 +16,9 @@ bool IsSeparator(char c) {
 
 // True when `byte` appears in `text` on a character boundary (text starts on one), past `from`.
 bool HasOnBoundary(const std::string& text, char byte, size_t from) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (IsSjisLeadByte(c)) {
-            ++i;
-            continue;
-        }
-        if (i >= from && (byte == '/' ? IsSeparator(text[i]) : text[i] == byte))
+    for (size_t i = 0; i < text.size(); i += SjisCharLength(text, i)) {
+        if (SjisCharLength(text, i) == 1 && i >= from &&
+            (byte == '/' ? IsSeparator(text[i]) : text[i] == byte))
             return true;
     }
     return false;

@@ -7,12 +7,11 @@
 #include "modemlog/messages.h"
 #include "platform/file_ops.h"
 #include "platform/file_rewrite.h"
+#include "platform/max_path.h"
 #include "platform/path_split.h"
 #include "platform/text_stream.h"
 
 namespace {
-
-constexpr size_t kMaxPath = 259;
 
 Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
     return Outcome{text, MB_ICONSTOP, focus, false};
@@ -22,7 +21,7 @@ Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
 // have to be cut short. A backup that is a second hard link of the log is only a name to delete:
 // an interrupted run leaves one.
 bool UnsafePaths(const std::string& logPath, const CompactionPaths& paths) {
-    if (paths.temporary.size() > kMaxPath || paths.backup.size() > kMaxPath)
+    if (paths.temporary.size() > kMaxPathBytes || paths.backup.size() > kMaxPathBytes)
         return true;
     return paths.temporary == logPath || paths.backup == logPath ||
            IsSameFile(logPath, paths.temporary) || IsSameName(logPath, paths.backup);

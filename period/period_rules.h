@@ -15,5 +15,5 @@ struct PeriodRules {
     bool operator==(const PeriodRules&) const = default;
 };
 
-// The rules that make the period a calendar month.
+// The rules that make the period a calendar month, and the settings store's defaults.
 PeriodRules DefaultPeriodRules();

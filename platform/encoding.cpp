@@ -234,3 +234,14 @@ size_t SjisCharLength(std::string_view sjis, size_t i) {
         return 1;
     return AreaIndex(sjis, i) >= 0 && AreaIndex(sjis, i + 2) >= 0 ? 4 : 2;
 }
+
+size_t SjisFindLastOf(std::string_view sjis, std::string_view bytes, size_t from) {
+    size_t found = std::string_view::npos;
+    for (size_t i = from; i < sjis.size();) {
+        const size_t n = SjisCharLength(sjis, i);
+        if (n == 1 && bytes.find(sjis[i]) != std::string_view::npos)
+            found = i;
+        i += n;
+    }
+    return found;
+}

@@ -28,3 +28,8 @@ inline bool IsSjisLeadByte(unsigned char c) {
 // The bytes of the character at `i`: 4 for a pair that carries a code point, 2 for a double-byte
 // character, else 1. A lead byte at the end counts as one byte.
 size_t SjisCharLength(std::string_view sjis, size_t i);
+
+// Where the last single-byte character among `bytes` stands in `sjis` from `from` on, or npos.
+// `from` starts a character; the second byte of a double-byte one, which can have the value of
+// "\", never counts.
+size_t SjisFindLastOf(std::string_view sjis, std::string_view bytes, size_t from = 0);

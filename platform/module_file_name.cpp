@@ -25,19 +25,9 @@ std::string GetModuleFileNameA() {
 std::string AppNameFromModulePath(const std::string& modulePath) {
     // The file name is found first and only then cut at its own last dot: Linux executables have
     // no extension, and a dot in a directory (~/.local/bin) must not cut the name away.
-    size_t nameBegin = 0;
-    size_t dot = std::string::npos;
-    for (size_t i = 0; i < modulePath.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(modulePath[i]);
-        if (IsSjisLeadByte(c)) {
-            ++i;
-        } else if (c == '\\' || c == '/' || c == ':') {
-            nameBegin = i + 1;
-            dot = std::string::npos;
-        } else if (c == '.') {
-            dot = i;
-        }
-    }
+    const size_t separator = SjisFindLastOf(modulePath, "\\/:");
+    const size_t nameBegin = separator == std::string::npos ? 0 : separator + 1;
+    const size_t dot = SjisFindLastOf(modulePath, ".", nameBegin);
     if (dot == std::string::npos)
         return modulePath.substr(nameBegin);
     return modulePath.substr(nameBegin, dot - nameBegin);

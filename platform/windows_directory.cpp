@@ -7,12 +7,10 @@
 #include <cstdlib>
 
 #include "platform/encoding.h"
+#include "platform/max_path.h"
 #include "platform/syscalls.h"
 
 namespace {
-
-// Callers size their buffers for MAX_PATH, so a longer directory is as good as none.
-constexpr size_t kMaxDirectoryBytes = 259;
 
 bool IsAbsolute(const char* path) {
     return path && path[0] == '/';
@@ -60,7 +58,8 @@ std::string NativeWindowsDirectory() {
 std::string GetWindowsDirectoryA() {
     const std::string native = NativeWindowsDirectory();
     std::string sjis;
-    if (native.empty() || !Utf8ToSjisExact(native, &sjis) || sjis.size() > kMaxDirectoryBytes)
+    // Callers size their buffers for MAX_PATH, so a longer directory is as good as none.
+    if (native.empty() || !Utf8ToSjisExact(native, &sjis) || sjis.size() > kMaxPathBytes)
         return {};
     return sjis;
 }

@@ -12,16 +12,8 @@ namespace {
 
 // A "\" that is the second byte of a double-byte character does not end the directory.
 bool EndsInSeparator(std::string_view directory) {
-    bool last = false;
-    for (size_t i = 0; i < directory.size(); ++i) {
-        const auto c = static_cast<unsigned char>(directory[i]);
-        last = c == '/' || c == '\\';
-        if (IsSjisLeadByte(c) && i + 1 < directory.size()) {
-            ++i;
-            last = false;
-        }
-    }
-    return last;
+    const size_t last = SjisFindLastOf(directory, "/\\");
+    return last != std::string_view::npos && last + 1 == directory.size();
 }
 
 std::string IniFile(const std::string& appName) {
@@ -43,13 +35,17 @@ Settings LoadSettings(const std::string& appName) {
     Settings settings;
     settings.savedLogFile = GetPrivateProfileStringA(appName, "LogFile", "", file);
     settings.logFile = settings.savedLogFile.empty() ? defaultLogFile : settings.savedLogFile;
+    const PeriodRules defaults = DefaultPeriodRules();
     PeriodRules& rules = settings.rules;
-    rules.m_nStartMonth = GetPrivateProfileIntA(appName, "StartMonth", 1, file);
-    rules.m_nStartDay = GetPrivateProfileIntA(appName, "StartDay", 0, file);
-    rules.m_strStartDay = GetPrivateProfileStringA(appName, "StartDaySpecified", "", file);
-    rules.m_nEndMonth = GetPrivateProfileIntA(appName, "EndMonth", 1, file);
-    rules.m_nEndDay = GetPrivateProfileIntA(appName, "EndDay", 1, file);
-    rules.m_strEndDay = GetPrivateProfileStringA(appName, "EndDaySpecified", "", file);
+    rules.m_nStartMonth =
+        GetPrivateProfileIntA(appName, "StartMonth", defaults.m_nStartMonth, file);
+    rules.m_nStartDay = GetPrivateProfileIntA(appName, "StartDay", defaults.m_nStartDay, file);
+    rules.m_strStartDay =
+        GetPrivateProfileStringA(appName, "StartDaySpecified", defaults.m_strStartDay, file);
+    rules.m_nEndMonth = GetPrivateProfileIntA(appName, "EndMonth", defaults.m_nEndMonth, file);
+    rules.m_nEndDay = GetPrivateProfileIntA(appName, "EndDay", defaults.m_nEndDay, file);
+    rules.m_strEndDay =
+        GetPrivateProfileStringA(appName, "EndDaySpecified", defaults.m_strEndDay, file);
     return settings;
 }
 

@@ -7,12 +7,12 @@
 #include <random>
 #include <string>
 
-#include "bench/reference.h"
 #include "modemlog/compaction.h"
 #include "modemlog/connection_scan.h"
 #include "platform/text_stream.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

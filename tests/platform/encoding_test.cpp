@@ -178,6 +178,29 @@ TEST(ExactEncoding, CharacterLengths) {
     }
 }
 
+TEST(ExactEncoding, FindLastOfSkipsSecondBytes) {
+    std::string astral;
+    ASSERT_TRUE(Utf8ToSjisExact(U8(u8"𠮷"), &astral));
+    struct Case {
+        std::string sjis;
+        size_t from;
+        size_t want;
+    };
+    const Case kCases[] = {
+        {"a\\b/c", 0, 3},
+        {"a\\" + Sjis(u8"表"), 0, 1}, // the second byte of 表 is a backslash
+        {Sjis(u8"ソ") + "\\", 0, 2},  // so is that of ソ; the one after it counts
+        {"\\" + astral + "x", 0, 0},  // a pair that holds a code point
+        {"a/b", 2, std::string::npos},
+        {"a/\x81", 0, 1}, // a lead byte at the end is a byte of its own
+        {"", 0, std::string::npos},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(c.sjis));
+        EXPECT_EQ(SjisFindLastOf(c.sjis, "/\\", c.from), c.want);
+    }
+}
+
 TEST(NativePath, ConvertsOrRefuses) {
     std::string native;
     ASSERT_TRUE(NativePath("\x95\x5C.txt", &native));

@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 
-#include "bench/reference.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "period/period_rules.h"
@@ -14,6 +13,7 @@
 #include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

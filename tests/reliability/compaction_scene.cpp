@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "bench/reference.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "tests/reference/reference.h"
 
 namespace fs = std::filesystem;
 

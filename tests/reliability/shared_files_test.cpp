@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/reference.h"
 #include "fault_plan.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
@@ -34,6 +33,7 @@
 #include "settings/settings.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

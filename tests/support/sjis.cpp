@@ -27,4 +27,6 @@ std::string Sjis(const char* utf8) {
     return out;
 }
 
-std::string Sjis(const char8_t* utf8) { return Sjis(reinterpret_cast<const char*>(utf8)); }
+std::string Sjis(const char8_t* utf8) {
+    return Sjis(reinterpret_cast<const char*>(utf8));
+}

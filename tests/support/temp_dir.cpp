@@ -30,7 +30,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string TempDir::File(const std::string& name) const { return m_path + "/" + name; }
+std::string TempDir::File(const std::string& name) const {
+    return m_path + "/" + name;
+}
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -71,6 +73,10 @@ ScopedEnv::~ScopedEnv() {
         unsetenv(m_name.c_str());
 }
 
-ScopedTimeZone::ScopedTimeZone(const char* tz) : m_env("TZ", tz) { tzset(); }
+ScopedTimeZone::ScopedTimeZone(const char* tz) : m_env("TZ", tz) {
+    tzset();
+}
 
-ScopedTimeZone::Reread::~Reread() { tzset(); }
+ScopedTimeZone::Reread::~Reread() {
+    tzset();
+}

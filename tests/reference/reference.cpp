@@ -1,4 +1,4 @@
-#include "bench/reference.h"
+#include "tests/reference/reference.h"
 
 #include <cstring>
 
