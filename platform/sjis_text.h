@@ -107,3 +107,7 @@ template <Utf8 S> inline constexpr auto kBytes = Convert<S>();
 } // namespace sjis_text
 
 template <sjis_text::Utf8 S> inline constexpr const char* SjisText = sjis_text::kBytes<S>.data();
+
+// The same bytes as an array, for where the length is needed at compile time (size() counts the
+// terminating NUL).
+template <sjis_text::Utf8 S> inline constexpr const auto& SjisBytes = sjis_text::kBytes<S>;
