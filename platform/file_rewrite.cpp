@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 constexpr auto kWriterPatienceBeforeSwap = 200ms;
 // After the swap a writer that opened the old file an instant before still appends to it; one
 // that was between finding the file and opening it shows up only when it is given the processor
-// again, so the old file must stay quiet for a while before it is taken to be done with.
+// again, so where other programs were writing the file the old one must stay quiet for a while
+// before it is taken to be done with.
 constexpr auto kWriterPatienceAfterSwap = 2s;
 constexpr auto kQuietAfterSwap = 50ms;
 constexpr int kCatchUpRounds = 1000;
@@ -36,16 +37,17 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 // True once no other process has had the file open for writing for `quiet`; false when that
-// does not come within `patience`.
+// does not come within `patience`. `*seen` is set when a writer was seen.
 bool WaitForWriters(const struct stat& file, std::chrono::milliseconds patience,
-                    std::chrono::milliseconds quiet = 0ms) {
+                    std::chrono::milliseconds quiet, bool* seen) {
     const auto start = std::chrono::steady_clock::now();
     auto lastSeen = start;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        if (OpenForWritingElsewhere(file.st_dev, file.st_ino))
+        if (OpenForWritingElsewhere(file.st_dev, file.st_ino)) {
             lastSeen = now;
-        else if (now - lastSeen >= quiet)
+            *seen = true;
+        } else if (now - lastSeen >= quiet)
             return true;
         if (now - start >= patience)
             return false;
@@ -226,7 +228,8 @@ bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& r
     // appended to it before what was appended to the old file. Where leases are not to be had,
     // the swap goes on without.
     const bool leased = ::fcntl(m_replacement.Descriptor(), F_SETLEASE, F_WRLCK) == 0;
-    const bool swapped = WaitForWriters(source, kWriterPatienceBeforeSwap) &&
+    m_othersWrote = source.st_size != m_sourceStat.st_size;
+    const bool swapped = WaitForWriters(source, kWriterPatienceBeforeSwap, 0ms, &m_othersWrote) &&
                          CatchUp(readAppended, true) && m_replacement.Sync() &&
                          MoveOldFileAside(nativeBackup, source);
     if (swapped) {
@@ -240,8 +243,8 @@ bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& r
 }
 
 bool FileRewrite::TakeInLateAppends(const std::function<bool()>& readAppended) {
-    const bool writersDone =
-        WaitForWriters(m_sourceStat, kWriterPatienceAfterSwap, kQuietAfterSwap);
+    const bool writersDone = WaitForWriters(m_sourceStat, kWriterPatienceAfterSwap,
+                                            m_othersWrote ? kQuietAfterSwap : 0ms, &m_othersWrote);
     struct stat old;
     // A query that cannot be answered after the swap leaves the swap as it is.
     if (::fstat(m_source.Descriptor(), &old) != 0 || m_source.ReadOffset() >= old.st_size)

@@ -53,6 +53,7 @@ private:
     std::string m_nativeReplacement;
     struct stat m_sourceStat {};
     bool m_swapped = false;
+    bool m_othersWrote = false; // another program wrote to the file while we read it
 };
 
 // The file that a symbolic link at `path` leads to; `path` itself where it is no link or a link
