@@ -49,6 +49,7 @@ def measure(commands, runs):
         for name, (argv, out_path, prepare, env) in commands.items():
             if prepare:
                 prepare()
+                os.sync()
             with open(out_path, "wb") as out:
                 t, rss = run(argv, out, env)
             # What a command wrote goes to disk before the next one is timed, not while.
@@ -94,11 +95,10 @@ def main():
         work = os.path.join(work_dir, "modem.txt")
 
         def fresh_work():
-            # Compaction only renames the log away, so a hard link to the original serves as a
-            # fresh copy each time without copying a gigabyte.
+            # A copy of its own: compaction refuses a log that has a second name.
             for f in os.listdir(work_dir):
                 os.unlink(os.path.join(work_dir, f))
-            os.link(log, work)
+            shutil.copyfile(log, work)
 
         # Results first: the fast path must equal the plain reading.
         for period in (["1998", "6"], ["1998"]):
@@ -128,22 +128,28 @@ def main():
             "compact": ([tool, "compact", work], printed, fresh_work, None),
             "grep>file": (["grep", "-F", "-f", markers, log], copied, None, cenv),
             "cat>file": (["cat", log], copied, None, None),
+            # Compaction makes its result durable before it replaces the log; so does this.
+            "cat+fsync": (["dd", f"if={log}", f"of={copied}", "bs=1M", "conv=fsync",
+                           "status=none"], printed, None, None),
         }, args.runs * (5 if SIZES[size] <= 1 << 20 else 1))
         rows.append((name, seconds, max(peak["month"], peak["year"]), peak["compact"]))
         shutil.rmtree(work_dir, ignore_errors=True)
 
     print(f"medians of {args.runs} runs ({5 * args.runs} on 1 MiB), seconds; /grep, /wc and /cat "
-          "are ratios to those; peak RSS of our runs in KiB")
+          "are ratios to those, /sync to cat>file with an fsync of the copy; peak RSS of our runs "
+          "in KiB")
     print(f"{'log':>15} {'calc month':>10} {'/grep':>5} {'/wc':>5} {'calc year':>9} {'/grep':>5} "
           f"{'/wc':>5} {'grep -c':>7} {'wc -l':>6} {'compact':>7} {'/grep':>5} {'/cat':>5} "
-          f"{'grep>file':>9} {'cat>file':>8} {'calc RSS':>8} {'compact RSS':>11}")
+          f"{'/sync':>5} {'grep>file':>9} {'cat>file':>8} {'cat+fsync':>9} {'calc RSS':>8} "
+          f"{'compact RSS':>11}")
     for name, s, calc_rss, compact_rss in rows:
         month, year, compact = s["month"], s["year"], s["compact"]
         print(f"{name:>15} {month:10.4f} {month / s['grep -c']:5.2f} {month / s['wc -l']:5.2f} "
               f"{year:9.4f} {year / s['grep -c']:5.2f} {year / s['wc -l']:5.2f} "
               f"{s['grep -c']:7.4f} {s['wc -l']:6.4f} {compact:7.4f} "
               f"{compact / s['grep>file']:5.2f} {compact / s['cat>file']:5.2f} "
-              f"{s['grep>file']:9.4f} {s['cat>file']:8.4f} {calc_rss:8d} {compact_rss:11d}")
+              f"{compact / s['cat+fsync']:5.2f} {s['grep>file']:9.4f} {s['cat>file']:8.4f} "
+              f"{s['cat+fsync']:9.4f} {calc_rss:8d} {compact_rss:11d}")
     print("results equal to the plain fgets-and-strstr reading on every log")
 
 
