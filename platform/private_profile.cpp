@@ -291,7 +291,9 @@ std::string DirectoryOf(const std::string& native) {
 
 // ".DIALTLY.INI" for ".../DIALTLY.INI": our own files beside it are named after it, hidden.
 std::string HiddenName(const std::string& native) {
-    return "." + native.substr(native.rfind('/') + 1);
+    std::string name = ".";
+    name.append(native, native.rfind('/') + 1);
+    return name;
 }
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
