@@ -6,6 +6,7 @@
 #include "framework/dialog_state.h"
 #include "framework/dialog_window.h"
 #include "framework/modal_owner.h"
+#include "framework/resources.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, OnOK)

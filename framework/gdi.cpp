@@ -7,6 +7,7 @@
 
 #include "framework/cwnd.h"
 #include "framework/icon_handle.h"
+#include "framework/resources.h"
 #include "framework/wnd_state.h"
 
 namespace {

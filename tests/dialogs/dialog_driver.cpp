@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "dialogs/dialog_resources.h"
 #include "framework/cdialog.h"
 #include "framework/cwinapp.h"
 #include "support/sjis.h"
@@ -20,6 +21,7 @@ void EnsureApplication() {
         new QApplication(argc, argv);
         AfxWinInit();
     }
+    AfxSetResources(DialogResources());
 }
 
 QWidget* Control(CWnd& dialog, int id) {

@@ -18,25 +18,28 @@ std::map<UINT, DialogTemplate>& Templates() {
     return templates;
 }
 
+const DialogTemplate* FindTestTemplate(UINT id) {
+    const auto found = Templates().find(id);
+    return found == Templates().end() ? nullptr : &found->second;
+}
+
+std::string LoadTestString(UINT id) {
+    return id == 101 ? Sjis(u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...") : "";
+}
+
+const IconResource* FindTestIcon(UINT id);
+
 } // namespace
 
 void RegisterTemplate(UINT id, DialogTemplate tmpl) {
     Templates()[id] = std::move(tmpl);
+    AfxSetResources(Resources{&FindTestTemplate, &LoadTestString, &FindTestIcon});
 }
 
 const char* KeepText(const std::string& sjis) {
     static std::deque<std::string> texts;
     texts.push_back(sjis);
     return texts.back().c_str();
-}
-
-const DialogTemplate* FindDialogTemplate(UINT id) {
-    const auto found = Templates().find(id);
-    return found == Templates().end() ? nullptr : &found->second;
-}
-
-std::string LoadStringResource(UINT id) {
-    return id == 101 ? Sjis(u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...") : "";
 }
 
 namespace {
@@ -66,12 +69,12 @@ struct TestIcon {
     }
 };
 
-} // namespace
-
-const IconResource* FindIconResource(UINT id) {
+const IconResource* FindTestIcon(UINT id) {
     static const TestIcon icon;
     return id == 128 ? &icon.resource : nullptr;
 }
+
+} // namespace
 
 int RunModal(CDialog& dialog, const std::function<void(QDialog*)>& body) {
     bool ran = false;

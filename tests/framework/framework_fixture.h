@@ -6,13 +6,14 @@
 
 #include "framework/cdialog.h"
 #include "framework/cwinapp.h"
-#include "framework/dialog_template.h"
+#include "framework/resources.h"
 
 class QDialog;
 class QMessageBox;
 class QWidget;
 
-// Test templates, registered under their numbers for FindDialogTemplate.
+// Test templates, registered under their numbers for FindDialogTemplate; registering hands the
+// test resources to the framework.
 void RegisterTemplate(UINT id, DialogTemplate tmpl);
 // Keeps a Shift_JIS text alive for the templates' const char* fields.
 const char* KeepText(const std::string& sjis);
