@@ -27,7 +27,7 @@ int CDialog::DoModal() {
         return -1;
 
     QWidget* const owner = ModalOwner(m_pParentWnd, this);
-    auto* window = new DialogWindow(this, *tmpl, owner);
+    auto* window = new DialogWindow(this, *m_dialog, *tmpl, owner);
     m_dialog->window = window;
     m_dialog->result = IDCANCEL;
     m_dialog->ended = false;

@@ -14,7 +14,7 @@
 #include <QShortcut>
 #include <QWindow>
 
-#include "framework/cdialog.h"
+#include "framework/cwnd.h"
 #include "framework/dialog_controls.h"
 #include "framework/dialog_state.h"
 #include "framework/gdi.h"
@@ -22,7 +22,6 @@
 #include "framework/system_menu.h"
 #include "framework/text_codec.h"
 #include "framework/window_states.h"
-#include "framework/wnd_state.h"
 #include "platform/atoi.h"
 
 namespace {
@@ -50,8 +49,10 @@ Qt::WindowFlags FlagsFor(const DialogTemplate& tmpl, bool owned) {
 
 } // namespace
 
-DialogWindow::DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget* owner)
-    : QDialog(owner, FlagsFor(tmpl, owner != nullptr)), m_dialog(dialog), m_template(tmpl) {
+DialogWindow::DialogWindow(CWnd* dialog, const DialogState& run, const DialogTemplate& tmpl,
+                           QWidget* owner)
+    : QDialog(owner, FlagsFor(tmpl, owner != nullptr)), m_dialog(dialog), m_run(run),
+      m_template(tmpl) {
     setModal(true);
     const QFont font = TemplateFont(m_template);
     setFont(font);
@@ -170,7 +171,7 @@ void DialogWindow::ConnectNotifications(QWidget* control, int id) {
 }
 
 void DialogWindow::Notify(int id, UINT code) {
-    if (m_dialog->m_dialog->exchanges > 0)
+    if (m_run.exchanges > 0)
         return;
     m_dialog->Dispatch(WM_COMMAND,
                        static_cast<WPARAM>(static_cast<DWORD>(
@@ -430,10 +431,7 @@ void DialogWindow::OpenSystemMenu(const QPoint& globalPos) {
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {
-    WndState& state = *m_dialog->m_state;
-    state.inPaintEvent = true;
-    m_dialog->Dispatch(WM_PAINT, 0, 0);
-    state.inPaintEvent = false;
+    m_dialog->DispatchPaint();
     QDialog::paintEvent(event);
 }
 

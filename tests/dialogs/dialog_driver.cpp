@@ -11,6 +11,7 @@
 #include "dialogs/dialog_resources.h"
 #include "framework/cdialog.h"
 #include "framework/cwinapp.h"
+#include "framework/win_main.h"
 #include "support/sjis.h"
 
 void EnsureApplication() {

@@ -32,6 +32,7 @@
 #include "framework/dialog_units.h"
 #include "framework/message_box.h"
 #include "framework/resources.h"
+#include "framework/win_main.h"
 #include "period/period_rules.h"
 #include "platform/encoding.h"
 
