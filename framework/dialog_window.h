@@ -50,10 +50,8 @@ public:
     void accept() override;
 
 private:
-    QWidget* CreateControl(const ControlTemplate& ctl, size_t index);
     void ConnectNotifications(QWidget* control, int id);
     void Notify(int id, UINT code);
-    void GroupRadioButtons();
     size_t GroupStart(size_t index) const;
     size_t GroupEnd(size_t index) const;
     bool CanFocus(size_t index) const;
