@@ -6,8 +6,8 @@
 #include <QImage>
 #include <cstdio>
 
+#include "dialogs/dialog_resources.h"
 #include "dialogs/resource.h"
-#include "framework/dialog_template.h"
 #include "framework/icon_handle.h"
 
 namespace {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <icon theme folder>\n", argv[0]);
         return 2;
     }
-    const IconResource* icon = FindIconResource(IDR_MAINFRAME);
+    const IconResource* icon = IconById(IDR_MAINFRAME);
     if (!icon)
         return 1;
     const QDir root(QString::fromLocal8Bit(argv[1]));

@@ -1,4 +1,4 @@
-#include "framework/cwinapp.h"
+#include "framework/win_main.h"
 
 int main(int argc, char** argv) {
     return AfxWinMain(argc, argv);

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 
 CTallyApp theApp;
@@ -19,6 +20,7 @@ ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 BOOL CTallyApp::InitInstance() {
+    AfxSetResources(DialogResources());
     Enable3dControlsStatic();
 
     CMainDlg dlg;

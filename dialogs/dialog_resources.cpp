@@ -1,7 +1,10 @@
-#include "dialogs/dialog_templates.h"
+#include "dialogs/dialog_resources.h"
+
 #include "dialogs/resource.h"
 
-const DialogTemplate* FindDialogTemplate(UINT id) {
+namespace {
+
+const DialogTemplate* TemplateById(UINT id) {
     switch (id) {
     case IDD_MAIN:
         return &MainDialogTemplate();
@@ -12,4 +15,11 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+const Resources& DialogResources() {
+    static const Resources resources{&TemplateById, &StringTableEntry, &IconById};
+    return resources;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/outcome.h"
+#include "period/outcome.h"
 
 class CWnd;
 

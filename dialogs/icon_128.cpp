@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/dialog_resources.h"
 #include "dialogs/resource.h"
-#include "framework/dialog_template.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ IconImage View(const PackedImage& packed, int size) {
 
 } // namespace
 
-const IconResource* FindIconResource(UINT id) {
+const IconResource* IconById(UINT id) {
     if (id != IDR_MAINFRAME)
         return nullptr;
     static const PackedImage large = Pack(kLarge, 32);

@@ -7,8 +7,8 @@
 #include "dialogs/icon_position.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
-#include "framework/dialog_template.h"
 #include "framework/input_method.h"
+#include "framework/resources.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "modemlog/log_size.h"
@@ -30,12 +30,6 @@ std::string AppName() {
 } // namespace
 
 CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
-    m_strLogFile.clear();
-    m_strMonth.clear();
-    m_strYear.clear();
-    m_strPeriod.clear();
-    m_strLogSize.clear();
-
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

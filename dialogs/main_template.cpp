@@ -1,4 +1,4 @@
-#include "dialogs/dialog_templates.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/resource.h"
 #include "platform/sjis_text.h"
 

@@ -1,8 +1,8 @@
+#include "dialogs/dialog_resources.h"
 #include "dialogs/resource.h"
-#include "framework/dialog_template.h"
 #include "platform/sjis_text.h"
 
-std::string LoadStringResource(UINT id) {
+std::string StringTableEntry(UINT id) {
     if (id == IDS_ABOUTBOX)
         return SjisText<u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...">;
     return {};

@@ -6,6 +6,7 @@
 #include "framework/dialog_state.h"
 #include "framework/dialog_window.h"
 #include "framework/modal_owner.h"
+#include "framework/resources.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, OnOK)
@@ -26,7 +27,7 @@ int CDialog::DoModal() {
         return -1;
 
     QWidget* const owner = ModalOwner(m_pParentWnd, this);
-    auto* window = new DialogWindow(this, *tmpl, owner);
+    auto* window = new DialogWindow(this, *m_dialog, *tmpl, owner);
     m_dialog->window = window;
     m_dialog->result = IDCANCEL;
     m_dialog->ended = false;

@@ -9,6 +9,7 @@
 #include "framework/gdi.h"
 #include "framework/message_box.h"
 #include "framework/message_map.h"
+#include "framework/paint_dc.h"
 #include "framework/wait_cursor.h"
 #include "framework/win_types.h"
 
@@ -41,8 +42,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend class DialogWindow;
-
     UINT m_templateId;
     CWnd* m_pParentWnd;
     std::unique_ptr<DialogState> m_dialog;

@@ -44,25 +44,3 @@ UINT CMenu::GetMenuState(UINT item, UINT flags) const {
     const Item* found = Find(item, flags);
     return found == nullptr ? kNoItem : found->flags;
 }
-
-int CMenu::GetMenuItemCount() const {
-    return static_cast<int>(m_items.size());
-}
-
-UINT CMenu::GetMenuItemID(int position) const {
-    if (position < 0 || static_cast<size_t>(position) >= m_items.size())
-        return kNoItem;
-    return m_items[static_cast<size_t>(position)].id;
-}
-
-BOOL CMenu::DeleteMenu(UINT item, UINT flags) {
-    const Item* found = Find(item, flags);
-    if (found == nullptr)
-        return FALSE;
-    m_items.erase(m_items.begin() + (found - m_items.data()));
-    return TRUE;
-}
-
-void CMenu::RemoveAll() {
-    m_items.clear();
-}

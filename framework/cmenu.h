@@ -19,10 +19,6 @@ public:
     // no such item.
     UINT EnableMenuItem(UINT item, UINT enable);
     UINT GetMenuState(UINT item, UINT flags) const;
-    int GetMenuItemCount() const;
-    UINT GetMenuItemID(int position) const; // 0 for a separator, -1 as unsigned when out of range
-    BOOL DeleteMenu(UINT item, UINT flags);
-    void RemoveAll();
 
     const std::vector<Item>& Items() const { return m_items; }
 

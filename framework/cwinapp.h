@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "framework/message_map.h"
+#include "framework/cwinthread.h"
 #include "framework/win_types.h"
 
-class CWnd;
-
 // The one application object. Declared as a static object; AfxWinMain finds it and runs it.
-class CWinApp : public CCmdTarget {
+class CWinApp : public CWinThread {
 public:
     // Without a name the application is named after the executable, without directory and
     // extension.
@@ -25,8 +23,6 @@ public:
     // The standard help command: there is no help viewer and no help file, so it says so.
     void OnHelp();
 
-    CWnd* m_pMainWnd = nullptr;
-    const char* m_pszAppName = nullptr;      // Shift_JIS
     const char* m_pszHelpFilePath = nullptr; // Shift_JIS: the executable's path with ".HLP"
 
     DECLARE_MESSAGE_MAP()
@@ -40,13 +36,3 @@ private:
 std::string AfxHelpFilePath(const std::string& modulePath);
 
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
-const char* AfxGetAppName();
-
-// The platform's part of start-up once the Qt application exists: Japanese texts for Qt's own
-// dialogs, and the system font (see SystemFont) as the application's font.
-void AfxWinInit();
-
-// Creates the Qt application, runs the application object's InitInstance and, if that returns
-// TRUE, the event loop; returns the exit status.
-int AfxWinMain(int argc, char** argv);

@@ -2,15 +2,32 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QWidget>
 #include <QWindow>
+#include <map>
 
+#include "framework/cmenu.h"
+#include "framework/device_context.h"
 #include "framework/dialog_controls.h"
 #include "framework/gdi.h"
 #include "framework/icon_handle.h"
-#include "framework/message_box.h"
 #include "framework/system_menu.h"
 #include "framework/text_codec.h"
-#include "framework/wnd_state.h"
+
+// What a CWnd keeps beside its widget.
+struct WndState {
+    QPointer<QWidget> widget;
+    std::map<int, std::unique_ptr<CWnd>> children;
+    std::unique_ptr<CMenu> systemMenu;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    bool inPaintEvent = false;
+    QPainter* painter = nullptr;
+    UINT currentMessage = 0;
+    WPARAM currentWParam = 0;
+    LPARAM currentLParam = 0;
+};
 
 CWnd::CWnd() : m_state(std::make_unique<WndState>()) {}
 
@@ -187,10 +204,6 @@ HICON CWnd::GetIcon(BOOL bigIcon) const {
     return bigIcon != FALSE ? m_state->bigIcon : m_state->smallIcon;
 }
 
-int CWnd::MessageBox(const std::string& text, const char* caption, UINT type) {
-    return AfxShowMessageBox(text, caption, type);
-}
-
 HDC CWnd::BeginPaint(PAINTSTRUCT* paint) {
     *paint = PAINTSTRUCT{};
     if (m_state->widget == nullptr || !m_state->inPaintEvent || m_state->painter != nullptr)
@@ -212,8 +225,17 @@ void CWnd::OnSysCommand(UINT id, LPARAM lParam) {
     DefWindowProc(WM_SYSCOMMAND, id, lParam);
 }
 
+LRESULT CWnd::DispatchPaint() {
+    m_state->inPaintEvent = true;
+    const LRESULT result = Dispatch(WM_PAINT, 0, 0);
+    m_state->inPaintEvent = false;
+    return result;
+}
+
 void CWnd::OnPaint() {
-    CPaintDC dc(this);
+    PAINTSTRUCT paint;
+    BeginPaint(&paint);
+    EndPaint(&paint);
 }
 
 HCURSOR CWnd::OnQueryDragIcon() {

@@ -37,7 +37,8 @@ public:
     HICON SetIcon(HICON icon, BOOL bigIcon);
     HICON GetIcon(BOOL bigIcon) const;
 
-    // An OK box with this text; the caption defaults to the application name.
+    // An OK box with this text; the caption defaults to the application name. Defined with the
+    // message boxes, which sit above the windows that own them.
     int MessageBox(const std::string& text, const char* caption = nullptr, UINT type = MB_OK);
 
     HDC BeginPaint(PAINTSTRUCT* paint);
@@ -60,6 +61,8 @@ public:
 
     // Sends a message through this window's table, then to its default handling.
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // WM_PAINT from the widget's paint event, the only time that BeginPaint can paint.
+    LRESULT DispatchPaint();
 
 protected:
     std::unique_ptr<WndState> m_state;

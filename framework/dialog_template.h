@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "framework/win_types.h"
@@ -86,8 +85,3 @@ struct IconResource {
     IconImage large; // 32 x 32
     IconImage small; // 16 x 16
 };
-
-// The application's resources. The framework declares them; the application defines them.
-const DialogTemplate* FindDialogTemplate(UINT id); // nullptr when there is none
-std::string LoadStringResource(UINT id);           // Shift_JIS; empty when there is none
-const IconResource* FindIconResource(UINT id);     // nullptr when there is none

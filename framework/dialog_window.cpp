@@ -1,57 +1,34 @@
 #include "framework/dialog_window.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QWindow>
 
-#include "framework/cdialog.h"
+#include "framework/cwnd.h"
 #include "framework/dialog_controls.h"
+#include "framework/dialog_placement.h"
 #include "framework/dialog_state.h"
-#include "framework/gdi.h"
 #include "framework/icon_handle.h"
+#include "framework/menu_popup.h"
 #include "framework/system_menu.h"
+#include "framework/template_controls.h"
 #include "framework/text_codec.h"
 #include "framework/window_states.h"
-#include "framework/wnd_state.h"
-#include "platform/atoi.h"
-
 namespace {
 
 bool IsArrowKey(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
-bool TakesFocus(ControlKind kind) {
-    return kind == ControlKind::Edit || kind == ControlKind::PushButton ||
-           kind == ControlKind::DefPushButton || kind == ControlKind::AutoRadioButton;
-}
-
-Qt::WindowFlags FlagsFor(const DialogTemplate& tmpl, bool owned) {
-    const bool ownWindow = !owned || (tmpl.exStyle & WS_EX_APPWINDOW) != 0;
-    Qt::WindowFlags flags = (ownWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
-    if ((tmpl.style & WS_CAPTION) == WS_CAPTION)
-        flags |= Qt::WindowTitleHint;
-    if ((tmpl.style & WS_SYSMENU) != 0)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((tmpl.style & WS_MINIMIZEBOX) != 0)
-        flags |= Qt::WindowMinimizeButtonHint;
-    return flags;
-}
-
 } // namespace
 
-DialogWindow::DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget* owner)
-    : QDialog(owner, FlagsFor(tmpl, owner != nullptr)), m_dialog(dialog), m_template(tmpl) {
+DialogWindow::DialogWindow(CWnd* dialog, const DialogState& run, const DialogTemplate& tmpl,
+                           QWidget* owner)
+    : QDialog(owner, DialogWindowFlags(tmpl, owner != nullptr)), m_dialog(dialog), m_run(run),
+      m_template(tmpl) {
     setModal(true);
     const QFont font = TemplateFont(m_template);
     setFont(font);
@@ -61,29 +38,21 @@ DialogWindow::DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget*
 
     InstallControlAccessibility();
     m_controls.reserve(m_template.controls.size());
-    for (size_t i = 0; i < m_template.controls.size(); ++i)
-        m_controls.push_back(CreateControl(m_template.controls[i], i));
-    GroupRadioButtons();
-
-    for (size_t i = 0; i < m_controls.size(); ++i) {
+    for (size_t i = 0; i < m_template.controls.size(); ++i) {
         const ControlTemplate& ctl = m_template.controls[i];
-        if (ctl.kind == ControlKind::StaticText && (ctl.style & SS_NOPREFIX) == 0 &&
-            !MnemonicOf(ControlText(m_controls[i])).isNull()) {
-            for (size_t j = i + 1; j < m_controls.size(); ++j) {
-                if (TakesFocus(m_template.controls[j].kind)) {
-                    static_cast<QLabel*>(m_controls[i])->setBuddy(m_controls[j]);
-                    SetControlText(m_controls[i], ControlText(m_controls[i]));
-                    break;
-                }
-            }
+        QWidget* control =
+            CreateTemplateControl(this, ctl, m_units, [this, i] { FocusGroupAfter(i); });
+        control->installEventFilter(this);
+        if (ctl.kind == ControlKind::DefPushButton && m_defaultButton == nullptr) {
+            m_defaultButton = static_cast<QPushButton*>(control);
+            m_defaultButton->setDefault(true);
         }
-        if (ctl.kind == ControlKind::Edit && i > 0) {
-            const ControlKind before = m_template.controls[i - 1].kind;
-            if (before == ControlKind::StaticText || before == ControlKind::AutoRadioButton)
-                m_controls[i]->setAccessibleName(StripMnemonic(ControlText(m_controls[i - 1])));
-        }
-        ConnectNotifications(m_controls[i], ctl.id);
+        m_controls.push_back(control);
     }
+    GroupRadioButtons(this, m_template, m_controls);
+    LabelControls(m_template, m_controls);
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        ConnectNotifications(m_controls[i], m_template.controls[i].id);
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { Command(ID_HELP); });
@@ -100,67 +69,6 @@ DialogWindow::DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget*
             [this] { m_dialog->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
 
-QWidget* DialogWindow::CreateControl(const ControlTemplate& ctl, size_t index) {
-    QWidget* control = nullptr;
-    const QString text = ToQString(ctl.text != nullptr ? ctl.text : "");
-    switch (ctl.kind) {
-    case ControlKind::StaticText: {
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(false);
-        label->setContentsMargins(0, m_units.textTop, 0, 0);
-        SetNoPrefix(label, (ctl.style & SS_NOPREFIX) != 0);
-        control = label;
-        break;
-    }
-    case ControlKind::Edit: {
-        auto* edit = new QLineEdit(this);
-        edit->setFrame((ctl.style & WS_BORDER) != 0);
-        edit->setAttribute(Qt::WA_InputMethodEnabled, true);
-        control = edit;
-        break;
-    }
-    case ControlKind::PushButton:
-    case ControlKind::DefPushButton: {
-        auto* button = new QPushButton(this);
-        button->setAutoDefault(true);
-        if (ctl.kind == ControlKind::DefPushButton && m_defaultButton == nullptr) {
-            button->setDefault(true);
-            m_defaultButton = button;
-        }
-        control = button;
-        break;
-    }
-    case ControlKind::AutoRadioButton: {
-        control = new AutoRadioButton(this);
-        break;
-    }
-    case ControlKind::GroupBox:
-        control = new TemplateGroupBox(this, [this, index] { FocusGroupAfter(index); });
-        break;
-    case ControlKind::Icon: {
-        auto* label = new QLabel(this);
-        const HICON icon = LoadIcon(static_cast<UINT>(Atoi(ctl.text != nullptr ? ctl.text : "")));
-        if (const IconHandle* handle = IconFromHandle(icon))
-            label->setPixmap(handle->large);
-        control = label;
-        break;
-    }
-    }
-    if (ctl.id != -1)
-        control->setObjectName(QString::number(ctl.id));
-    if (ctl.kind != ControlKind::Icon)
-        SetControlText(control, text);
-    control->setFocusPolicy(TakesFocus(ctl.kind) ? Qt::StrongFocus : Qt::NoFocus);
-    QRect rect = MapDialogRect(m_units, ctl.x, ctl.y, ctl.cx, ctl.cy);
-    if (ctl.kind == ControlKind::Icon)
-        rect.setSize(QSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
-    control->setGeometry(rect);
-    control->installEventFilter(this);
-    return control;
-}
-
 void DialogWindow::ConnectNotifications(QWidget* control, int id) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         connect(edit, &QLineEdit::textChanged, this, [this, id] { Notify(id, EN_CHANGE); });
@@ -170,7 +78,7 @@ void DialogWindow::ConnectNotifications(QWidget* control, int id) {
 }
 
 void DialogWindow::Notify(int id, UINT code) {
-    if (m_dialog->m_dialog->exchanges > 0)
+    if (m_run.exchanges > 0)
         return;
     m_dialog->Dispatch(WM_COMMAND,
                        static_cast<WPARAM>(static_cast<DWORD>(
@@ -222,19 +130,6 @@ std::vector<QAbstractButton*> DialogWindow::RadioGroup(int firstId) const {
             group.push_back(static_cast<QAbstractButton*>(m_controls[i]));
     }
     return group;
-}
-
-void DialogWindow::GroupRadioButtons() {
-    QButtonGroup* group = nullptr;
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-        if ((m_template.controls[i].style & WS_GROUP) != 0)
-            group = nullptr;
-        if (m_template.controls[i].kind != ControlKind::AutoRadioButton)
-            continue;
-        if (group == nullptr)
-            group = new QButtonGroup(this);
-        group->addButton(static_cast<QAbstractButton*>(m_controls[i]));
-    }
 }
 
 bool DialogWindow::CanFocus(size_t index) const {
@@ -414,26 +309,12 @@ void DialogWindow::OpenSystemMenu(const QPoint& globalPos) {
     CMenu* menu = m_dialog->GetSystemMenu(FALSE);
     UpdateSystemMenuStates(menu, m_template.style, isMinimized());
     m_dialog->Dispatch(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELONG(0, TRUE));
-
-    QMenu popup(this);
-    for (const CMenu::Item& item : menu->Items()) {
-        if ((item.flags & MF_SEPARATOR) != 0) {
-            popup.addSeparator();
-            continue;
-        }
-        QAction* action = popup.addAction(ToQString(item.text));
-        action->setData(item.id);
-        action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
-    }
-    if (QAction* chosen = popup.exec(globalPos))
-        m_dialog->Dispatch(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+    if (const UINT chosen = TrackMenuPopup(*menu, this, globalPos); chosen != 0)
+        m_dialog->Dispatch(WM_SYSCOMMAND, chosen, 0);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {
-    WndState& state = *m_dialog->m_state;
-    state.inPaintEvent = true;
-    m_dialog->Dispatch(WM_PAINT, 0, 0);
-    state.inPaintEvent = false;
+    m_dialog->DispatchPaint();
     QDialog::paintEvent(event);
 }
 
@@ -475,27 +356,5 @@ void DialogWindow::Finish(int result) {
 }
 
 void DialogWindow::PlaceOnScreen() {
-    QWidget* owner = parentWidget();
-    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->availableGeometry();
-    QRect frame(QPoint(0, 0), size());
-    if (m_template.x == 0 && m_template.y == 0) {
-        const QPoint centre = owner != nullptr ? owner->frameGeometry().center() : area.center();
-        frame.moveCenter(centre);
-    } else {
-        const QRect offset = MapDialogRect(m_units, m_template.x, m_template.y, 0, 0);
-        const QPoint origin = owner != nullptr ? owner->mapToGlobal(QPoint(0, 0)) : area.topLeft();
-        frame.moveTopLeft(origin + offset.topLeft());
-    }
-    if (frame.right() > area.right())
-        frame.moveRight(area.right());
-    if (frame.bottom() > area.bottom())
-        frame.moveBottom(area.bottom());
-    if (frame.left() < area.left())
-        frame.moveLeft(area.left());
-    if (frame.top() < area.top())
-        frame.moveTop(area.top());
-    move(frame.topLeft());
+    PlaceDialog(this, m_template, m_units);
 }

@@ -6,15 +6,17 @@
 #include "framework/dialog_template.h"
 #include "framework/dialog_units.h"
 
-class CDialog;
+class CWnd;
 class QAbstractButton;
+struct DialogState;
 class QPushButton;
 
 // The Qt window of a running dialog: the controls of its template, laid out in dialog units,
 // with the platform's keyboard interface and its own system menu.
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(CDialog* dialog, const DialogTemplate& tmpl, QWidget* owner);
+    // `run` is what the dialog keeps about this run; its exchanges silence the notifications.
+    DialogWindow(CWnd* dialog, const DialogState& run, const DialogTemplate& tmpl, QWidget* owner);
 
     const DialogTemplate& Template() const { return m_template; }
     const BaseUnits& Units() const { return m_units; }
@@ -48,10 +50,8 @@ public:
     void accept() override;
 
 private:
-    QWidget* CreateControl(const ControlTemplate& ctl, size_t index);
     void ConnectNotifications(QWidget* control, int id);
     void Notify(int id, UINT code);
-    void GroupRadioButtons();
     size_t GroupStart(size_t index) const;
     size_t GroupEnd(size_t index) const;
     bool CanFocus(size_t index) const;
@@ -61,7 +61,8 @@ private:
     bool DoMnemonic(QChar key);
     void Command(UINT id);
 
-    CDialog* m_dialog;
+    CWnd* m_dialog;
+    const DialogState& m_run;
     DialogTemplate m_template;
     BaseUnits m_units;
     std::vector<QWidget*> m_controls;

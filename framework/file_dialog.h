@@ -19,11 +19,8 @@ public:
     std::string GetPathName() const;
     std::string GetFileName() const;
 
-    // What the dialog opens with, as the constructor took it (the file name cut to 259 bytes).
+    // The name the dialog opens with, as the constructor took it (cut to 259 bytes).
     const std::string& InitialFileName() const { return m_fileName; }
-    const std::string& DefaultExtension() const { return m_defExt; }
-    DWORD Flags() const { return m_flags; }
-    const std::string& Filter() const { return m_filter; }
 
 private:
     BOOL m_open;

@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "framework/cwnd.h"
+#include "framework/device_context.h"
 #include "framework/icon_handle.h"
-#include "framework/wnd_state.h"
+#include "framework/resources.h"
 
 namespace {
 
@@ -74,12 +74,4 @@ int GetSystemMetrics(int index) {
     default:
         return 0;
     }
-}
-
-CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {
-    m_wnd->BeginPaint(&m_ps);
-}
-
-CPaintDC::~CPaintDC() {
-    m_wnd->EndPaint(&m_ps);
 }

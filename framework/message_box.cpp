@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 
-#include "framework/cwinapp.h"
+#include "framework/cwinthread.h"
 #include "framework/cwnd.h"
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
@@ -62,4 +62,8 @@ int AfxShowMessageBox(const std::string& text, const char* caption, UINT type) {
 
 int AfxMessageBox(const std::string& text, UINT type, UINT) {
     return AfxShowMessageBox(text, nullptr, type);
+}
+
+int CWnd::MessageBox(const std::string& text, const char* caption, UINT type) {
+    return AfxShowMessageBox(text, caption, type);
 }

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "framework/cwinapp.h"
+#include "framework/cwinthread.h"
 #include "framework/cwnd.h"
 
 QWidget* ModalOwner(CWnd* parent, const CWnd* self) {

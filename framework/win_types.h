@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/outcome.h"
+#include "platform/message_box_flags.h"
 
 // The handful of platform types, constants and handles that the dialogs are written against.
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "period/outcome.h"
 #include "period/period_rules.h"
-#include "platform/outcome.h"
 
 // "合計接続時間は%04d:%02d:%02dです。" for a total of seconds.
 std::string TotalText(int64_t seconds);

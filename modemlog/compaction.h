@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/outcome.h"
+#include "period/outcome.h"
 
 struct CompactionPaths {
     std::string temporary; // drive + directory + "$DIALTLY.TMP"

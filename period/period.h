@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "period/outcome.h"
 #include "period/period_rules.h"
-#include "platform/outcome.h"
 
 using PeriodStatus = int32_t;
 enum : PeriodStatus {

@@ -53,9 +53,3 @@ bool IsSameName(const std::string& a, const std::string& b) {
     return IsSameFile(a, b) && NativePath(a, &nativeA) && sys::Stat(nativeA.c_str(), &st) == 0 &&
            st.st_nlink == 1;
 }
-
-bool PathExists(const std::string& path) {
-    std::string native;
-    struct stat st;
-    return NativePath(path, &native) && sys::Lstat(native.c_str(), &st) == 0;
-}

@@ -16,6 +16,3 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // True when both paths lead to one file that has a single name, so that deleting either would
 // delete the other; false for two hard links of a file.
 bool IsSameName(const std::string& a, const std::string& b);
-
-// True when the path names an existing file system object (without following a final symlink).
-bool PathExists(const std::string& path);

@@ -209,28 +209,6 @@ bool TextStream::Write(const char* data, size_t length) {
     return true;
 }
 
-bool TextStream::PutString(const char* text) {
-    return Write(text, std::strlen(text));
-}
-
-int64_t TextStream::Tell() const {
-    if (!IsOpen() || !m_writing)
-        return -1;
-    return m_flushed + static_cast<int64_t>(m_end);
-}
-
-bool TextStream::Truncate(int64_t offset) {
-    if (!IsOpen() || !m_writing || offset < 0 || offset > Tell() || !Flush())
-        return false;
-    if (sys::Ftruncate(m_fd, static_cast<off_t>(offset)) != 0 ||
-        sys::Lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) != offset) {
-        m_failed = true;
-        return false;
-    }
-    m_flushed = offset;
-    return true;
-}
-
 bool TextStream::Sync() {
     if (!IsOpen() || !m_writing || !Flush())
         return false;

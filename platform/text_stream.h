@@ -44,16 +44,8 @@ public:
     // Bytes at `offset` on disk as they are, without moving the stream; 0 at the end or on error.
     size_t ReadAt(int64_t offset, char* buffer, size_t size);
 
-    // fputs: writes the bytes up to the first NUL. False once a write has failed.
-    bool PutString(const char* text);
+    // False once a write has failed.
     bool Write(const char* data, size_t length);
-
-    // Bytes written so far as they land on disk (each LF counted as CR LF), buffered ones included.
-    int64_t Tell() const;
-
-    // Drops everything written after `offset` (a value Tell gave), whether buffered or on disk, and
-    // goes on writing from there.
-    bool Truncate(int64_t offset);
 
     // Flushes and makes what was written durable; false when either fails.
     bool Sync();

@@ -13,10 +13,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "dialog_driver.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/resource.h"
+#include "support/dialogs/dialog_driver.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 class DesktopTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApplication(); }
+    void SetUp() override { EnsureApplication(DialogResources()); }
 };
 
 // Runs a program to its end while the dialogs keep answering; false when it takes too long.
@@ -162,7 +163,7 @@ TEST_F(DesktopTest, NumbersTypedWithMozcOnAreHalfWidthWhileThePathKeepsJapanese)
         TypeOnX({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
                  QStringLiteral("ka")});
         TypeOnX({QStringLiteral("key"), QStringLiteral("Return")});
-        EXPECT_TRUE(Eventually([&] { return path->text() == FromUtf8(u8"か"); }))
+        EXPECT_TRUE(Eventually([&] { return path->text() == U(u8"か"); }))
             << "the path edit shows " << path->text().toStdString();
         EXPECT_TRUE(box.isEmpty()) << "Enter reached the dialog: " << box.toStdString();
 

@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "dialog_driver.h"
 #include "dialogs/about_dlg.h"
+#include "dialogs/dialog_resources.h"
+#include "support/dialogs/dialog_driver.h"
 #include "support/sjis.h"
 
 namespace {
 
 class AboutDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApplication(); }
-    void TearDown() override { EXPECT_EQ(QApplication::topLevelWidgets().size(), 0); }
+    void SetUp() override { EnsureApplication(DialogResources()); }
 };
 
 std::vector<std::string> LabelTexts(QWidget* window) {

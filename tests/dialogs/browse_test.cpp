@@ -18,11 +18,12 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "dialog_driver.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "settings/settings.h"
+#include "support/dialogs/dialog_driver.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -73,9 +74,8 @@ class BrowseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(m_home + "/logs");
-        EnsureApplication();
+        EnsureApplication(DialogResources());
     }
-    void TearDown() override { EXPECT_EQ(QApplication::topLevelWidgets().size(), 0); }
 
     void StoreLog(const std::string& path) {
         SaveSettings(AfxGetAppName(), Settings{path, "", DefaultPeriodRules()});

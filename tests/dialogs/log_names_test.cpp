@@ -12,11 +12,12 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "dialog_driver.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "platform/encoding.h"
+#include "support/dialogs/dialog_driver.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -110,8 +111,7 @@ enum class Way { Picked, Typed };
 
 class LogNamesTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApplication(); }
-    void TearDown() override { EXPECT_EQ(QApplication::topLevelWidgets().size(), 0); }
+    void SetUp() override { EnsureApplication(DialogResources()); }
 
     std::string Path(const char8_t* relative) const { return m_dir.path() + "/" + U8(relative); }
 

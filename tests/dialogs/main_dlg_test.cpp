@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "dialog_driver.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/icon_position.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/resource.h"
@@ -18,6 +18,7 @@
 #include "framework/gdi.h"
 #include "framework/message_box.h"
 #include "settings/settings.h"
+#include "support/dialogs/dialog_driver.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -89,10 +90,9 @@ std::string JuneLog() {
 class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
+        EnsureApplication(DialogResources());
         std::filesystem::create_directories(ConfigDir());
     }
-    void TearDown() override { EXPECT_EQ(QApplication::topLevelWidgets().size(), 0); }
 
     std::string ConfigDir() const { return m_dir.path() + "/dialtally"; }
     std::string DefaultLog() const { return ConfigDir() + "/Modemlog.txt"; }

@@ -5,9 +5,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "dialog_driver.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/resource.h"
+#include "support/dialogs/dialog_driver.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
 
@@ -30,8 +31,7 @@ void Retype(CWnd& dialog, int id, const QString& text) {
 
 class OptionDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApplication(); }
-    void TearDown() override { EXPECT_EQ(QApplication::topLevelWidgets().size(), 0); }
+    void SetUp() override { EnsureApplication(DialogResources()); }
 };
 
 TEST_F(OptionDlgTest, OkChecksTheSpecifiedDaysInOrder) {

@@ -24,13 +24,15 @@
 #include <string>
 
 #include "dialogs/about_dlg.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
-#include "framework/dialog_template.h"
 #include "framework/dialog_units.h"
 #include "framework/message_box.h"
+#include "framework/resources.h"
+#include "framework/win_main.h"
 #include "period/period_rules.h"
 #include "platform/encoding.h"
 
@@ -251,6 +253,7 @@ void SaveMessageBox(const QString& folder, const std::string& text, UINT type, c
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AfxWinInit();
+    AfxSetResources(DialogResources());
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: %s <folder for the PNG files> [<font family>]\n", argv[0]);
         return 2;

@@ -24,7 +24,7 @@ TEST_F(DataExchangeTest, OpeningPushesMembersAndRefreshReadsControlsBack) {
     dlg.m_strYear = "1998";
     dlg.m_strReadout = Sjis(u8"1998年06月01日");
     dlg.m_nMonth = 2;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_EQ(ControlAs<QLineEdit>(w, IDC_PATH)->text(), U(u8"C:\\ﾓﾃﾞﾑ\\log.txt"));
         EXPECT_EQ(ControlAs<QLabel>(w, IDC_READOUT)->text(), U(u8"1998年06月01日"));
         EXPECT_TRUE(ControlAs<QRadioButton>(w, IDC_NEXT)->isChecked());
@@ -40,7 +40,7 @@ TEST_F(DataExchangeTest, OpeningPushesMembersAndRefreshReadsControlsBack) {
 
 TEST_F(DataExchangeTest, PushLeavesAnEqualTextAloneWithItsCaretAndSelection) {
     dlg.m_strPath = "abcdef";
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         auto* edit = ControlAs<QLineEdit>(w, IDC_PATH);
         edit->setSelection(2, 3);
         QSignalSpy changed(edit, &QLineEdit::textChanged);
@@ -61,7 +61,7 @@ TEST_F(DataExchangeTest, OnlyTextsUpTo255BytesAreSparedTheRewrite) {
         SCOPED_TRACE(c.length);
         CProbeDlg probe;
         probe.m_strPath.assign(c.length, 'a');
-        RunModal(probe, [&](QDialog* w) {
+        RunModalAndEnd(probe, [&](QDialog* w) {
             auto* edit = ControlAs<QLineEdit>(w, IDC_PATH);
             edit->setSelection(0, 1);
             probe.UpdateData(FALSE);
@@ -73,7 +73,7 @@ TEST_F(DataExchangeTest, OnlyTextsUpTo255BytesAreSparedTheRewrite) {
 
 TEST_F(DataExchangeTest, PushReplacesALongerTextThatOnlyBeginsWithTheMember) {
     dlg.m_strPath.assign(255, 'a');
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         auto* edit = ControlAs<QLineEdit>(w, IDC_PATH);
         edit->setText(QString(300, u'a'));
         dlg.UpdateData(FALSE);
@@ -82,7 +82,7 @@ TEST_F(DataExchangeTest, PushReplacesALongerTextThatOnlyBeginsWithTheMember) {
 }
 
 TEST_F(DataExchangeTest, ExchangeDropsTheControlsNotificationsButLaterChangesRaiseThem) {
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         dlg.calls.clear();
         dlg.m_strYear = "1999";
         dlg.m_nMonth = 0;
@@ -114,7 +114,7 @@ TEST_F(DataExchangeTest, RadioGroupShowsTheIndexAndNoneForAValueOutsideIt) {
         SCOPED_TRACE(c.value);
         CProbeDlg probe;
         probe.m_nMonth = c.value;
-        RunModal(probe, [&](QDialog* w) {
+        RunModalAndEnd(probe, [&](QDialog* w) {
             EXPECT_EQ(ControlAs<QRadioButton>(w, IDC_PREV)->isChecked(), c.prev);
             EXPECT_EQ(ControlAs<QRadioButton>(w, IDC_CUR)->isChecked(), c.cur);
             EXPECT_EQ(ControlAs<QRadioButton>(w, IDC_NEXT)->isChecked(), c.next);
@@ -126,7 +126,7 @@ TEST_F(DataExchangeTest, RadioGroupShowsTheIndexAndNoneForAValueOutsideIt) {
 
 TEST_F(DataExchangeTest, ClickingARadioClearsTheRestOfItsGroupOnlyAndNeverItself) {
     dlg.m_nMonth = 0;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         auto* next = ControlAs<QRadioButton>(w, IDC_NEXT);
         next->click();
         next->click();

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(DialogKeyboardTest, TheFirstTabStopHasTheFocusWithItsTextSelected) {
     dlg.m_strPath = "C:\\LOG.TXT";
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         auto* path = ControlAs<QLineEdit>(w, IDC_PATH);
         EXPECT_EQ(Focused(), path);
         EXPECT_EQ(path->selectedText(), QStringLiteral("C:\\LOG.TXT"));
@@ -34,7 +34,7 @@ TEST_F(DialogKeyboardTest, TheFirstTabStopHasTheFocusWithItsTextSelected) {
 }
 
 TEST_F(DialogKeyboardTest, EnterClicksTheDefaultButtonUnlessAnotherButtonHasTheFocus) {
-    const int result = RunModal(dlg, [&](QDialog* w) {
+    const int result = RunModalAndEnd(dlg, [&](QDialog* w) {
         Key(Qt::Key_Return);
         EXPECT_EQ(dlg.calls, std::vector<std::string>{"calc"});
         EXPECT_TRUE(w->isVisible());
@@ -56,7 +56,7 @@ TEST_F(DialogKeyboardTest, EnterClicksTheDefaultButtonUnlessAnotherButtonHasTheF
 
 TEST_F(DialogKeyboardTest, EnterWithoutADefaultButtonIsTheOkCommand) {
     CProbeDlg small(kPlacedTemplate);
-    EXPECT_EQ(RunModal(small, [&](QDialog*) { Key(Qt::Key_Return); }), IDOK);
+    EXPECT_EQ(RunModalAndEnd(small, [&](QDialog*) { Key(Qt::Key_Return); }), IDOK);
     EXPECT_EQ(small.calls, std::vector<std::string>{"ok"});
 }
 
@@ -69,11 +69,11 @@ TEST_F(DialogKeyboardTest, EscapeCloseBoxAndAltF4AllCancel) {
     for (const auto& way : ways) {
         CProbeDlg probe;
         probe.m_strPath = "before";
-        EXPECT_EQ(RunModal(probe,
-                           [&](QDialog* w) {
-                               ControlAs<QLineEdit>(w, IDC_PATH)->setText("typed");
-                               way(w);
-                           }),
+        EXPECT_EQ(RunModalAndEnd(probe,
+                                 [&](QDialog* w) {
+                                     ControlAs<QLineEdit>(w, IDC_PATH)->setText("typed");
+                                     way(w);
+                                 }),
                   IDCANCEL);
         EXPECT_EQ(probe.calls, std::vector<std::string>{"cancel"});
         EXPECT_EQ(probe.m_strPath, "before");
@@ -81,13 +81,13 @@ TEST_F(DialogKeyboardTest, EscapeCloseBoxAndAltF4AllCancel) {
 }
 
 TEST_F(DialogKeyboardTest, TheCloseBoxArrivesAsTheCloseSystemCommand) {
-    RunModal(dlg, [&](QDialog* w) { w->close(); });
+    RunModalAndEnd(dlg, [&](QDialog* w) { w->close(); });
     EXPECT_EQ(dlg.sysCommands, std::vector<UINT>{SC_CLOSE});
 }
 
 TEST_F(DialogKeyboardTest, TabVisitsTheTabStopsInTemplateOrderAndOnlyTheCheckedRadio) {
     dlg.m_nMonth = 1;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         const int forward[] = {IDC_BROWSE, IDC_YEAR, IDC_CUR, IDC_CALC, IDOK, IDC_PATH};
         for (int id : forward) {
             Key(Qt::Key_Tab);
@@ -103,7 +103,7 @@ TEST_F(DialogKeyboardTest, TabVisitsTheTabStopsInTemplateOrderAndOnlyTheCheckedR
 
 TEST_F(DialogKeyboardTest, TabIntoAnEditSelectsItsText) {
     dlg.m_strYear = "1998";
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         Control(w, IDC_BROWSE)->setFocus();
         Key(Qt::Key_Tab);
         EXPECT_EQ(ControlAs<QLineEdit>(w, IDC_YEAR)->selectedText(), QStringLiteral("1998"));
@@ -112,7 +112,7 @@ TEST_F(DialogKeyboardTest, TabIntoAnEditSelectsItsText) {
 
 TEST_F(DialogKeyboardTest, ArrowsMoveWithinTheRadioGroupCheckingAndWrapping) {
     dlg.m_nMonth = 1;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         Control(w, IDC_CUR)->setFocus();
         dlg.calls.clear();
         Key(Qt::Key_Down);
@@ -130,7 +130,7 @@ TEST_F(DialogKeyboardTest, ArrowsMoveWithinTheRadioGroupCheckingAndWrapping) {
 }
 
 TEST_F(DialogKeyboardTest, ArrowsMoveBetweenTheButtonsOfAGroupWithoutClicking) {
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         Control(w, IDC_CALC)->setFocus();
         Key(Qt::Key_Right);
         EXPECT_EQ(Focused(), Control(w, IDOK));
@@ -143,7 +143,7 @@ TEST_F(DialogKeyboardTest, ArrowsMoveBetweenTheButtonsOfAGroupWithoutClicking) {
 TEST_F(DialogKeyboardTest, AltMnemonicsReachTheControlThatTheyName) {
     dlg.m_strPath = "C:\\LOG.TXT";
     dlg.m_nMonth = 2;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         Control(w, IDC_CALC)->setFocus();
         Key(Qt::Key_P, Qt::AltModifier);
         EXPECT_EQ(Focused(), Control(w, IDC_PATH));
@@ -162,7 +162,7 @@ TEST_F(DialogKeyboardTest, AltMnemonicsReachTheControlThatTheyName) {
 }
 
 TEST_F(DialogKeyboardTest, PlainMnemonicsWorkWhileAButtonHasTheFocusButNotInAnEdit) {
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         QTest::keyClicks(Control(w, IDC_PATH), "y");
         EXPECT_EQ(ControlAs<QLineEdit>(w, IDC_PATH)->text(), QStringLiteral("y"));
 

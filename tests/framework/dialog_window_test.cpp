@@ -35,7 +35,7 @@ TEST_F(DialogWindowTest, ControlsStandWhereTheirDialogUnitsPutThemAtAnyPointSize
         const DialogTemplate& tmpl = *FindDialogTemplate(id);
         CProbeDlg probe(id);
         BaseUnits units;
-        RunModal(probe, [&](QDialog* w) {
+        RunModalAndEnd(probe, [&](QDialog* w) {
             units = ComputeBaseUnits(w->font());
             EXPECT_EQ(w->font().pointSize(), tmpl.pointSize);
             EXPECT_EQ(w->size(), MapDialogRect(units, 0, 0, tmpl.cx, tmpl.cy).size());
@@ -81,7 +81,7 @@ TEST_F(DialogWindowTest, TheWindowsFaceGivesWayToItsStandInWhenMissing) {
 
 TEST_F(DialogWindowTest, CaptionTextsMnemonicsAndNamesShowAsThePlatformWould) {
     CProbeDlg dlg;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_EQ(w->windowTitle(), U(u8"試験"));
         EXPECT_EQ(ControlAs<QLabel>(w, IDC_LITERAL)->text(), QStringLiteral("A&B"));
         EXPECT_EQ(ControlAs<QLabel>(w, IDC_NOPREFIX)->text(), QStringLiteral("x&y"));
@@ -101,19 +101,19 @@ TEST_F(DialogWindowTest, CaptionTextsMnemonicsAndNamesShowAsThePlatformWould) {
 TEST_F(DialogWindowTest, ACentredDialogStandsInTheMiddleOfTheScreenOrOfItsOwner) {
     CProbeDlg main;
     QRect ownerFrame, ownedFrame, placedFrame;
-    RunModal(main, [&](QDialog* w) {
+    RunModalAndEnd(main, [&](QDialog* w) {
         const QRect area = w->screen()->availableGeometry();
         EXPECT_LE(std::abs(w->frameGeometry().center().x() - area.center().x()), 3);
         EXPECT_LE(std::abs(w->frameGeometry().center().y() - area.center().y()), 3);
         ownerFrame = w->frameGeometry();
         CProbeDlg owned(kOwnedTemplate);
-        RunModal(owned, [&](QDialog* o) {
+        RunModalAndEnd(owned, [&](QDialog* o) {
             EXPECT_EQ(o->parentWidget(), w);
             EXPECT_TRUE(o->isModal());
             ownedFrame = o->frameGeometry();
         });
         CProbeDlg placed(kPlacedTemplate);
-        RunModal(placed, [&](QDialog* p) { placedFrame = p->geometry(); });
+        RunModalAndEnd(placed, [&](QDialog* p) { placedFrame = p->geometry(); });
     });
     EXPECT_LE(std::abs(ownedFrame.center().x() - ownerFrame.center().x()), 3);
     EXPECT_LE(std::abs(ownedFrame.center().y() - ownerFrame.center().y()), 3);
@@ -125,7 +125,7 @@ TEST_F(DialogWindowTest, DoModalFailsWithoutATemplateAndReturnsWhatEndDialogWasG
     EXPECT_EQ(missing.DoModal(), -1);
 
     CProbeDlg dlg;
-    EXPECT_EQ(RunModal(dlg, [&](QDialog*) { dlg.EndDialog(7); }), 7);
+    EXPECT_EQ(RunModalAndEnd(dlg, [&](QDialog*) { dlg.EndDialog(7); }), 7);
     EXPECT_EQ(dlg.GetWidget(), nullptr);
 }
 
@@ -150,14 +150,14 @@ TEST_F(DialogWindowTest, ADialogEndedWhileOpeningIsNeverShown) {
 TEST_F(DialogWindowTest, TheMainWindowRegistrationEndsWithItsWindow) {
     CProbeDlg dlg;
     AfxGetApp()->m_pMainWnd = &dlg;
-    RunModal(dlg, [&](QDialog*) { EXPECT_EQ(AfxGetMainWnd(), &dlg); });
+    RunModalAndEnd(dlg, [&](QDialog*) { EXPECT_EQ(AfxGetMainWnd(), &dlg); });
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
 TEST_F(DialogWindowTest, SelectionMessagesSelectTheWholeEditOrARangeOfBytes) {
     CProbeDlg dlg;
     dlg.m_strPath = Sjis(u8"ﾛｸﾞ日本.txt");
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         auto* edit = ControlAs<QLineEdit>(w, IDC_PATH);
         CWnd* item = dlg.GetDlgItem(IDC_PATH);
         item->SendMessage(EM_SETSEL, 0, -1);
@@ -172,7 +172,7 @@ TEST_F(DialogWindowTest, SelectionMessagesSelectTheWholeEditOrARangeOfBytes) {
 
 TEST_F(DialogWindowTest, DerivedTablesReplaceOneEntryAndInheritTheRest) {
     CDerivedProbeDlg dlg;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         ControlAs<QPushButton>(w, IDC_BROWSE)->click();
         ControlAs<QPushButton>(w, IDC_CALC)->click();
         ControlAs<QLineEdit>(w, IDC_YEAR)->setText("1");
@@ -226,7 +226,7 @@ void ChooseFromSystemMenu(const std::function<void()>& open, UINT id, QString* t
 TEST_F(DialogWindowTest, SystemMenuShowsTheStandardItemsAfterTheTablesSayGrayed) {
     CProbeDlg dlg;
     QString texts;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         CMenu* menu = dlg.GetSystemMenu(FALSE);
         menu->AppendMenu(MF_SEPARATOR);
         menu->AppendMenu(MF_STRING, 0x0010, Sjis(u8"ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
@@ -243,7 +243,7 @@ TEST_F(DialogWindowTest, SystemMenuShowsTheStandardItemsAfterTheTablesSayGrayed)
 
 TEST_F(DialogWindowTest, RightClickOnTheBackgroundOpensTheSystemMenuAndCloseCancels) {
     CProbeDlg dlg;
-    const int result = RunModal(dlg, [&](QDialog* w) {
+    const int result = RunModalAndEnd(dlg, [&](QDialog* w) {
         ChooseFromSystemMenu(
             [&] {
                 QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
@@ -259,7 +259,7 @@ TEST_F(DialogWindowTest, RightClickOnTheBackgroundOpensTheSystemMenuAndCloseCanc
 
 TEST_F(DialogWindowTest, MinimiseFromTheSystemMenuMakesTheWindowIconic) {
     CProbeDlg dlg;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_FALSE(dlg.IsIconic());
         dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         QTRY_VERIFY(w->isMinimized());
@@ -296,7 +296,7 @@ END_MESSAGE_MAP()
 
 TEST_F(DialogWindowTest, PaintingReachesTheTableAndDrawsTheIconThroughTheDeviceContext) {
     CPaintProbe dlg;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         const QImage image = w->grab().toImage();
         EXPECT_GT(dlg.paints, 0);
         RECT rect;
@@ -313,14 +313,14 @@ TEST_F(DialogWindowTest, PaintingReachesTheTableAndDrawsTheIconThroughTheDeviceC
 
 TEST_F(DialogWindowTest, IconsSetOnTheWindowOrAskedForWhenMinimisedBecomeItsWindowIcon) {
     CPaintProbe dlg;
-    RunModal(dlg, [&](QDialog* w) {
+    RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_TRUE(w->windowIcon().isNull());
         dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         QTRY_VERIFY(w->isMinimized());
         EXPECT_FALSE(w->windowIcon().isNull());
     });
     CProbeDlg other;
-    RunModal(other, [&](QDialog* w) {
+    RunModalAndEnd(other, [&](QDialog* w) {
         const HICON icon = LoadIcon(128);
         EXPECT_EQ(other.SetIcon(icon, TRUE), nullptr);
         other.SetIcon(icon, FALSE);
@@ -345,7 +345,7 @@ TEST_F(DialogWindowTest, MessageBoxesShowTheTextIconAndApplicationNameOverTheAct
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.type);
         CProbeDlg dlg;
-        RunModal(dlg, [&](QDialog* w) {
+        RunModalAndEnd(dlg, [&](QDialog* w) {
             MessageBoxCatcher box;
             EXPECT_EQ(AfxMessageBox(Sjis(u8"ログファイルがみつかりません。"), c.type), IDOK);
             EXPECT_TRUE(box.seen);
@@ -372,7 +372,7 @@ TEST_F(DialogWindowTest, CtrlCInAMessageBoxCopiesItsText) {
 TEST_F(DialogWindowTest, F1AsksForTheHelpFileAndSaysThatItIsMissing) {
     CProbeDlg dlg;
     MessageBoxCatcher box;
-    RunModal(dlg, [&](QDialog*) {
+    RunModalAndEnd(dlg, [&](QDialog*) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QTRY_VERIFY(box.seen);
     });

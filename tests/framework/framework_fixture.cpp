@@ -1,11 +1,5 @@
 #include "framework_fixture.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPointer>
-#include <QTest>
-#include <QTimer>
 #include <deque>
 #include <map>
 
@@ -18,25 +12,28 @@ std::map<UINT, DialogTemplate>& Templates() {
     return templates;
 }
 
+const DialogTemplate* FindTestTemplate(UINT id) {
+    const auto found = Templates().find(id);
+    return found == Templates().end() ? nullptr : &found->second;
+}
+
+std::string LoadTestString(UINT id) {
+    return id == 101 ? Sjis(u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...") : "";
+}
+
+const IconResource* FindTestIcon(UINT id);
+
 } // namespace
 
 void RegisterTemplate(UINT id, DialogTemplate tmpl) {
     Templates()[id] = std::move(tmpl);
+    AfxSetResources(Resources{&FindTestTemplate, &LoadTestString, &FindTestIcon});
 }
 
 const char* KeepText(const std::string& sjis) {
     static std::deque<std::string> texts;
     texts.push_back(sjis);
     return texts.back().c_str();
-}
-
-const DialogTemplate* FindDialogTemplate(UINT id) {
-    const auto found = Templates().find(id);
-    return found == Templates().end() ? nullptr : &found->second;
-}
-
-std::string LoadStringResource(UINT id) {
-    return id == 101 ? Sjis(u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...") : "";
 }
 
 namespace {
@@ -66,68 +63,9 @@ struct TestIcon {
     }
 };
 
-} // namespace
-
-const IconResource* FindIconResource(UINT id) {
+const IconResource* FindTestIcon(UINT id) {
     static const TestIcon icon;
     return id == 128 ? &icon.resource : nullptr;
 }
 
-int RunModal(CDialog& dialog, const std::function<void(QDialog*)>& body) {
-    bool ran = false;
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<QDialog*>(dialog.GetWidget());
-        if (ran || window == nullptr || !window->isVisible())
-            return;
-        ran = true;
-        poll->stop();
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        (void)QTest::qWaitForWindowActive(window);
-        QPointer<QDialog> guard(window);
-        body(window);
-        if (guard != nullptr && guard->isVisible() && dialog.GetWidget() == window)
-            dialog.EndDialog(-2);
-    });
-    poll->start();
-    const int result = dialog.DoModal();
-    delete poll;
-    return result;
-}
-
-struct MessageBoxCatcher::Poll {
-    QTimer timer;
-};
-
-MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act) : m_poll(new Poll) {
-    m_poll->timer.setInterval(5);
-    QObject::connect(&m_poll->timer, &QTimer::timeout, [this, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        m_poll->timer.stop();
-        seen = true;
-        text = box->text();
-        caption = box->windowTitle();
-        icon = box->icon();
-        parent = box->parentWidget();
-        if (act) {
-            box->activateWindow();
-            QApplication::setActiveWindow(box);
-            (void)QTest::qWaitForWindowActive(box);
-            act(box);
-        }
-        box->accept();
-    });
-    m_poll->timer.start();
-}
-
-MessageBoxCatcher::~MessageBoxCatcher() {
-    delete m_poll;
-}
-
-QWidget* Control(QWidget* window, int id) {
-    return window->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
+} // namespace

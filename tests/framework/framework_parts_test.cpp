@@ -47,18 +47,11 @@ TEST(MenuTest, ItemsAreFoundByCommandOrPositionAndKeepTheirState) {
     menu.AppendMenu(MF_STRING, SC_SIZE, "Size");
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING | MF_GRAYED, 0x0010, "About");
-    EXPECT_EQ(menu.GetMenuItemCount(), 3);
-    EXPECT_EQ(menu.GetMenuItemID(1), 0u);
-    EXPECT_EQ(menu.GetMenuItemID(2), 0x0010u);
-    EXPECT_EQ(menu.GetMenuItemID(3), static_cast<UINT>(-1));
-
     EXPECT_EQ(menu.EnableMenuItem(SC_SIZE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
     EXPECT_EQ(menu.GetMenuState(SC_SIZE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     EXPECT_EQ(menu.EnableMenuItem(0x0010, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
     EXPECT_EQ(menu.EnableMenuItem(SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED), static_cast<UINT>(-1));
     EXPECT_EQ(menu.EnableMenuItem(0, MF_BYPOSITION | MF_ENABLED), MF_GRAYED);
-    EXPECT_TRUE(menu.DeleteMenu(1, MF_BYPOSITION));
-    EXPECT_EQ(menu.GetMenuItemCount(), 2);
 }
 
 TEST(FileFilterTest, OneStringFiltersBecomeQtFiltersWithEveryFileForStarDotStar) {

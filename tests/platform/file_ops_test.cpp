@@ -132,16 +132,4 @@ TEST_F(FileOpsTest, SameFileHoweverItIsSpelt) {
     }
 }
 
-TEST_F(FileOpsTest, PathExistsSeesEveryKindOfEntry) {
-    WriteFileBytes(File("file"), "x");
-    ASSERT_EQ(mkdir(File("dir").c_str(), 0700), 0);
-    ASSERT_EQ(symlink(File("nowhere").c_str(), File("dangling").c_str()), 0);
-    EXPECT_TRUE(PathExists(File("file")));
-    EXPECT_TRUE(PathExists(File("dir")));
-    EXPECT_TRUE(PathExists(File("dangling")));
-    EXPECT_FALSE(PathExists(File("nowhere")));
-    EXPECT_FALSE(PathExists(""));
-    EXPECT_FALSE(PathExists(m_dir.path() + "/\x85\x40"));
-}
-
 } // namespace

@@ -33,6 +33,10 @@ int Faults(sys::Op op, const char*) {
     return 0;
 }
 
+bool Put(TextStream& stream, const std::string& text) {
+    return stream.Write(text.data(), text.size());
+}
+
 class TextStreamTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -294,15 +298,6 @@ TEST_F(TextStreamTest, LongWritesSurviveTheBufferBoundary) {
     EXPECT_TRUE(got == want);
 }
 
-TEST_F(TextStreamTest, PutStringStopsAtNul) {
-    TextStream out;
-    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
-    EXPECT_TRUE(out.PutString("ab\0cd"));
-    EXPECT_TRUE(out.PutString("\n"));
-    EXPECT_TRUE(out.Close());
-    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "ab\r\n");
-}
-
 TEST_F(TextStreamTest, WritingEmptiesAnExistingFile) {
     WriteFileBytes(m_dir.File("out.txt"), std::string(1000, 'o'));
     EXPECT_EQ(Written("new\n"), "new\r\n");
@@ -323,7 +318,7 @@ TEST_F(TextStreamTest, WriteErrorIsReportedAtCloseAndOnLaterWrites) {
     TextStream out;
     ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
     g_writeError = ENOSPC;
-    EXPECT_TRUE(out.PutString("buffered\n"));
+    EXPECT_TRUE(Put(out, "buffered\n"));
     EXPECT_FALSE(out.Close());
     EXPECT_TRUE(out.Failed());
 
@@ -332,57 +327,17 @@ TEST_F(TextStreamTest, WriteErrorIsReportedAtCloseAndOnLaterWrites) {
     const std::string big(100000, 'b');
     EXPECT_FALSE(out.Write(big.data(), big.size()));
     EXPECT_TRUE(out.Failed());
-    EXPECT_FALSE(out.PutString("more"));
+    EXPECT_FALSE(Put(out, "more"));
     EXPECT_FALSE(out.Close());
 }
 
 TEST_F(TextStreamTest, CloseErrorIsReported) {
     TextStream out;
     ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
-    EXPECT_TRUE(out.PutString("x\n"));
+    EXPECT_TRUE(Put(out, "x\n"));
     g_closeError = EIO;
     EXPECT_FALSE(out.Close());
     EXPECT_FALSE(out.IsOpen());
-}
-
-TEST_F(TextStreamTest, TellCountsBytesAsTheyLandOnDisk) {
-    TextStream out;
-    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
-    EXPECT_EQ(out.Tell(), 0);
-    out.PutString("ab\n");
-    EXPECT_EQ(out.Tell(), 4);
-    const std::string big(70000, '\n');
-    out.Write(big.data(), big.size());
-    EXPECT_EQ(out.Tell(), 4 + 140000);
-    EXPECT_TRUE(out.Close());
-    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")).size(), 140004u);
-}
-
-TEST_F(TextStreamTest, TruncateDropsBufferedAndFlushedBytes) {
-    for (size_t tail : {size_t{10}, size_t{200000}}) {
-        SCOPED_TRACE(tail);
-        TextStream out;
-        ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
-        out.PutString("head\n");
-        const int64_t mark = out.Tell();
-        const std::string junk(tail, 'j');
-        out.Write(junk.data(), junk.size());
-        ASSERT_TRUE(out.Truncate(mark));
-        EXPECT_EQ(out.Tell(), mark);
-        out.PutString("end\n");
-        EXPECT_TRUE(out.Close());
-        EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "head\r\nend\r\n");
-    }
-}
-
-TEST_F(TextStreamTest, TruncateRefusesOffsetsOutsideTheWrittenBytes) {
-    TextStream out;
-    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
-    out.PutString("abc");
-    EXPECT_FALSE(out.Truncate(4));
-    EXPECT_FALSE(out.Truncate(-1));
-    EXPECT_TRUE(out.Close());
-    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "abc");
 }
 
 TEST_F(TextStreamTest, LengthIsTheSizeOnDisk) {
@@ -397,7 +352,7 @@ TEST_F(TextStreamTest, ReaderCannotWriteAndWriterCannotRead) {
     WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
     TextStream in;
     ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
-    EXPECT_FALSE(in.PutString("x"));
+    EXPECT_FALSE(Put(in, "x"));
     EXPECT_FALSE(in.Open(m_dir.File("log.txt"), "rt"));
     TextStream out;
     ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/outcome.h"
+#include "period/outcome.h"
 
 // A log directory prepared for a compaction, and the checks of what any run, however it ended,
 // may leave there. Paths are native; the log is named Modemlog.txt.

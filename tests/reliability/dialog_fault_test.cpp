@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "compaction_scene.h"
-#include "dialogs/dialog_driver.h"
+#include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/resource.h"
 #include "fault_plan.h"
 #include "framework/cwinapp.h"
 #include "settings/settings.h"
 #include "settings_scene.h"
+#include "support/dialogs/dialog_driver.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -30,10 +31,9 @@ namespace {
 class DialogFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
+        EnsureApplication(DialogResources());
         std::filesystem::create_directories(m_dir.File("dialtally"));
     }
-    void TearDown() override { EXPECT_EQ(QApplication::topLevelWidgets().size(), 0); }
 
     TempDir m_dir;
     ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path().c_str()};

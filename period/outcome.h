@@ -2,13 +2,7 @@
 
 #include <string>
 
-// Message box types of the platform, as the system passes them.
-enum : unsigned {
-    MB_OK = 0x00,
-    MB_ICONSTOP = 0x10,
-    MB_ICONEXCLAMATION = 0x30,
-    MB_ICONINFORMATION = 0x40,
-};
+#include "platform/message_box_flags.h"
 
 // The edit that receives the focus with its whole text selected after the message.
 enum class Focus { Unchanged, LogFile, Year, Month, StartDay, EndDay };

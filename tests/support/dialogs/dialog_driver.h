@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <string>
+
+class CDialog;
+class CWnd;
+class QDialog;
+class QWidget;
+struct Resources;
+
+// The test program's QApplication under the offscreen platform, made on first use, with the
+// platform's start-up done; the second form also hands the framework these resources.
+void EnsureApplication();
+void EnsureApplication(const Resources& resources);
+
+// The child control of a window with this id as its object name.
+QWidget* Control(QWidget* window, int id);
+QWidget* Control(CWnd& dialog, int id);
+template <class T> T* ControlAs(QWidget* window, int id) {
+    return qobject_cast<T*>(Control(window, id));
+}
+// A control's text as the system holds it (Shift_JIS).
+std::string TextOf(CWnd& dialog, int id);
+// A Qt text in Shift_JIS, to compare with Sjis(u8"...").
+std::string ToSjis(const QString& text);
+// UTF-8 to QString, for readable expectations of what widgets show.
+QString U(const char8_t* utf8);
+
+// Runs the dialog modally; `whileOpen` runs once its window is shown and active and is expected
+// to end it. A dialog left open is cancelled and the test fails, so no window outlives it.
+int RunModal(CDialog& dialog, const std::function<void(QDialog*)>& whileOpen);
+int RunModal(CDialog& dialog, const std::function<void()>& whileOpen);
+// The same for a look at the open dialog: one that `body` leaves open is ended with -2.
+int RunModalAndEnd(CDialog& dialog, const std::function<void(QDialog*)>& body);
+
+// Runs `action` and hands the modal window that it opens to `answer`, which must close it.
+// False when no modal window opened.
+bool AnswerModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer);
+
+struct SeenBox {
+    bool shown = false;
+    std::string text; // Shift_JIS
+    std::string caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* focusAfter = nullptr;
+};
+
+// Runs `action`, reads the message box that it opens and dismisses it with OK.
+SeenBox AnswerBox(const std::function<void()>& action);
+
+// Catches the next message box that opens while it lives: records what it shows and dismisses
+// it, optionally after `act`. For boxes that open inside a call that the test cannot wrap.
+class MessageBoxCatcher {
+public:
+    explicit MessageBoxCatcher(std::function<void(QMessageBox*)> act = nullptr);
+    ~MessageBoxCatcher();
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    bool seen = false;
+    QString text;
+    QString caption;
+    int icon = -1;
+    QWidget* parent = nullptr;
+
+private:
+    struct Watch;
+    Watch* m_watch;
+};
+
+// The widget with the keyboard focus.
+QWidget* Focused();
