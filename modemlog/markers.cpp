@@ -21,11 +21,3 @@ bool HasConnectionMarker(const char* piece) {
 bool HasSessionMarker(const char* piece) {
     return HasMarker(piece, kSessionMarker);
 }
-
-bool HasAnyMarker(const char* piece) {
-    for (const MarkerText& marker : kMarkerTexts) {
-        if (std::strstr(piece, marker.text))
-            return true;
-    }
-    return false;
-}

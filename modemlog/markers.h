@@ -29,5 +29,3 @@ inline constexpr MarkerText kMarkerTexts[] = {
 
 bool HasConnectionMarker(const char* piece);
 bool HasSessionMarker(const char* piece);
-// Any of the four, tested in the compaction's order.
-bool HasAnyMarker(const char* piece);

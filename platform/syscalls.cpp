@@ -114,10 +114,6 @@ int Mkdir(const char* path, mode_t mode) {
     return Injected(Op::Mkdir, path) ? -1 : ::mkdir(path, mode);
 }
 
-int Ftruncate(int fd, off_t length) {
-    return Injected(Op::Truncate, nullptr) ? -1 : ::ftruncate(fd, length);
-}
-
 off_t Lseek(int fd, off_t offset, int whence) {
     return Injected(Op::Seek, nullptr) ? -1 : ::lseek(fd, offset, whence);
 }

@@ -20,7 +20,6 @@ enum class Op {
     Link,
     Stat,
     Mkdir,
-    Truncate,
     Seek,
     Lock,
     Chmod,
@@ -46,7 +45,6 @@ int Fstat(int fd, struct stat* st);
 int Stat(const char* path, struct stat* st);
 int Lstat(const char* path, struct stat* st);
 int Mkdir(const char* path, mode_t mode);
-int Ftruncate(int fd, off_t length);
 off_t Lseek(int fd, off_t offset, int whence);
 // flock(2), retried when a signal interrupts it.
 int Flock(int fd, int operation);

@@ -116,7 +116,6 @@ TEST(Markers, ByteWiseSearchAnywhereInThePiece) {
         SCOPED_TRACE(c.piece);
         EXPECT_EQ(HasConnectionMarker(c.piece.c_str()), c.connection);
         EXPECT_EQ(HasSessionMarker(c.piece.c_str()), c.session);
-        EXPECT_EQ(HasAnyMarker(c.piece.c_str()), c.connection || c.session);
     }
 }
 
@@ -124,7 +123,7 @@ TEST(Markers, ANulHidesTheRestOfThePiece) {
     const std::string piece =
         std::string("06-17-1998 21:33:45 \0", 21) + Sjis(u8"セッションの統計");
     EXPECT_FALSE(HasSessionMarker(piece.c_str()));
-    EXPECT_FALSE(HasAnyMarker(piece.c_str()));
+    EXPECT_FALSE(HasConnectionMarker(piece.c_str()));
 }
 
 } // namespace

@@ -86,8 +86,6 @@ const char* OpName(sys::Op op) {
         return "stat";
     case sys::Op::Mkdir:
         return "mkdir";
-    case sys::Op::Truncate:
-        return "truncate";
     case sys::Op::Seek:
         return "seek";
     case sys::Op::Lock:
