@@ -28,17 +28,6 @@ int Print(const Outcome& outcome) {
     return outcome.succeeded ? 0 : 1;
 }
 
-TimeValue Bound(int32_t y, int32_t m, int32_t d, int hour, int minute, int second) {
-    struct tm tm = {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return MakeTimeValue(tm);
-}
-
 // The peak resident memory of this program alone: rusage would also count the process it was
 // started from, whose pages it had before exec.
 void ReportPeakMemory() {
@@ -86,9 +75,8 @@ int Run(int argc, char** argv) {
         Period p;
         if (ComputePeriod(year, month, DefaultPeriodRules(), &p) != kPeriodValid)
             return 2;
-        const int64_t total =
-            ReferenceConnectionTime(log, Bound(p.startYear, p.startMonth, p.startDay, 0, 0, 0),
-                                    Bound(p.endYear, p.endMonth, p.endDay, 23, 59, 59));
+        const PeriodSeconds bounds = PeriodTimeValues(p);
+        const int64_t total = ReferenceConnectionTime(log, bounds.first, bounds.last);
         if (total < 0)
             return 1;
         std::string text;

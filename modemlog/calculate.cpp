@@ -33,6 +33,11 @@ TimeValue BoundTime(int32_t year, int32_t month, int32_t day, int hour, int minu
 
 } // namespace
 
+PeriodSeconds PeriodTimeValues(const Period& p) {
+    return PeriodSeconds{BoundTime(p.startYear, p.startMonth, p.startDay, 0, 0, 0),
+                         BoundTime(p.endYear, p.endMonth, p.endDay, 23, 59, 59)};
+}
+
 std::string TotalText(int64_t seconds) {
     char text[256];
     std::snprintf(text, sizeof text, kTotalFormat, static_cast<long long>(seconds / 3600),
@@ -60,9 +65,7 @@ Outcome Calculate(const std::string& logPath, const std::string& yearText,
         return Failure(kBadDay, MB_ICONEXCLAMATION, Focus::Unchanged);
     }
 
-    const TimeValue start =
-        BoundTime(period.startYear, period.startMonth, period.startDay, 0, 0, 0);
-    const TimeValue end = BoundTime(period.endYear, period.endMonth, period.endDay, 23, 59, 59);
+    const auto [start, end] = PeriodTimeValues(period);
     if (start == -1 || end == -1)
         return Failure(kBadPeriod, MB_ICONEXCLAMATION, Focus::Year);
 

@@ -5,7 +5,17 @@
 #include <string>
 
 #include "period/outcome.h"
+#include "period/period.h"
 #include "period/period_rules.h"
+#include "platform/time_value.h"
+
+// The period's first second (00:00:00 of its start day) and last second (23:59:59 of its end
+// day) as local time values; -1 in either where a time value cannot hold it.
+struct PeriodSeconds {
+    TimeValue first;
+    TimeValue last;
+};
+PeriodSeconds PeriodTimeValues(const Period& period);
 
 // "合計接続時間は%04d:%02d:%02dです。" for a total of seconds.
 std::string TotalText(int64_t seconds);
