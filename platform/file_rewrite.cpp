@@ -38,13 +38,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // True once no other process has had the file open for writing for `quiet`; false when that
 // does not come within `patience`. `*seen` is set when a writer was seen.
-bool WaitForWriters(const struct stat& file, std::chrono::milliseconds patience,
-                    std::chrono::milliseconds quiet, bool* seen) {
+bool WaitForWriters(int fd, std::chrono::milliseconds patience, std::chrono::milliseconds quiet,
+                    bool* seen) {
     const auto start = std::chrono::steady_clock::now();
     auto lastSeen = start;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        if (OpenForWritingElsewhere(file.st_dev, file.st_ino)) {
+        if (OpenForWritingElsewhere(fd)) {
             lastSeen = now;
             *seen = true;
         } else if (now - lastSeen >= quiet)
@@ -164,7 +164,7 @@ bool FileRewrite::CatchUp(const std::function<bool()>& readAppended, bool final)
                 return true;
             // Its writer either still has the file open or finished the line before closing it.
             struct stat after;
-            const bool writing = OpenForWritingElsewhere(st.st_dev, st.st_ino);
+            const bool writing = OpenForWritingElsewhere(m_source.Descriptor());
             if (sys::Fstat(m_source.Descriptor(), &after) != 0)
                 return false;
             if (writing || after.st_size != st.st_size) {
@@ -229,9 +229,10 @@ bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& r
     // the swap goes on without.
     const bool leased = ::fcntl(m_replacement.Descriptor(), F_SETLEASE, F_WRLCK) == 0;
     m_othersWrote = source.st_size != m_sourceStat.st_size;
-    const bool swapped = WaitForWriters(source, kWriterPatienceBeforeSwap, 0ms, &m_othersWrote) &&
-                         CatchUp(readAppended, true) && m_replacement.Sync() &&
-                         MoveOldFileAside(nativeBackup, source);
+    const bool swapped =
+        WaitForWriters(m_source.Descriptor(), kWriterPatienceBeforeSwap, 0ms, &m_othersWrote) &&
+        CatchUp(readAppended, true) && m_replacement.Sync() &&
+        MoveOldFileAside(nativeBackup, source);
     if (swapped) {
         m_swapped = true;
         SyncDirectoryOf(m_nativeSource);
@@ -243,7 +244,7 @@ bool FileRewrite::Swap(const std::string& backup, const std::function<bool()>& r
 }
 
 bool FileRewrite::TakeInLateAppends(const std::function<bool()>& readAppended) {
-    const bool writersDone = WaitForWriters(m_sourceStat, kWriterPatienceAfterSwap,
+    const bool writersDone = WaitForWriters(m_source.Descriptor(), kWriterPatienceAfterSwap,
                                             m_othersWrote ? kQuietAfterSwap : 0ms, &m_othersWrote);
     struct stat old;
     // A query that cannot be answered after the swap leaves the swap as it is.

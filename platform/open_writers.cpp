@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,9 +59,8 @@ bool ProcessWrites(const std::string& process, dev_t device, ino_t inode) {
     return found;
 }
 
-} // namespace
-
-bool OpenForWritingElsewhere(dev_t device, ino_t inode) {
+// The /proc reading, for where no lease can be had.
+bool SeenWritingInProc(dev_t device, ino_t inode) {
     DIR* proc = opendir("/proc");
     if (!proc)
         return false;
@@ -75,4 +75,17 @@ bool OpenForWritingElsewhere(dev_t device, ino_t inode) {
     }
     closedir(proc);
     return found;
+}
+
+} // namespace
+
+bool OpenForWritingElsewhere(int fd) {
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    if (errno == EAGAIN)
+        return true;
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && SeenWritingInProc(st.st_dev, st.st_ino);
 }

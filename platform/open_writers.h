@@ -1,8 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
-// True when a process other than this one has the file open for writing, as far as this process
-// may look into other processes (its own user's, or all of them for root). The platform this
-// stands in for refuses to move a file that another program holds open; this is how we can tell.
-bool OpenForWritingElsewhere(dev_t device, ino_t inode);
+// True when another process has open for writing the file that `fd` (ours, read-only) is open
+// on. The platform this stands in for refuses to move a file that another program holds open;
+// this is how we can tell. A read lease, which the kernel grants only while nobody has the file
+// open for writing, sees every process; where none can be had (a file of another user's, a file
+// system without leases), the processes that /proc shows us are looked through: our own user's,
+// or all of them for root. Another program's open while the lease is held sends SIGIO, which
+// must not end the process.
+bool OpenForWritingElsewhere(int fd);

@@ -29,6 +29,7 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     m_eof = false;
     m_begin = m_end = 0;
     m_flushed = 0;
+    m_synced = -1;
     m_position = 0;
     m_readLimit = -1;
     const bool opened = reading ? OpenForReading(native) : OpenForWriting(native, exclusive);
@@ -212,10 +213,13 @@ bool TextStream::Write(const char* data, size_t length) {
 bool TextStream::Sync() {
     if (!IsOpen() || !m_writing || !Flush())
         return false;
+    if (m_synced == m_flushed)
+        return true; // nothing written since the last sync
     if (sys::Fsync(m_fd) != 0) {
         m_failed = true;
         return false;
     }
+    m_synced = m_flushed;
     return true;
 }
 

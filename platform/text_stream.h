@@ -75,6 +75,7 @@ private:
     size_t m_begin = 0;
     size_t m_end = 0;
     int64_t m_flushed = 0;    // bytes of a writer already handed to the file
+    int64_t m_synced = -1;    // m_flushed at the last sync
     int64_t m_position = 0;   // bytes of a reader taken from the file
     int64_t m_readLimit = -1; // where reads end, or -1 for the end of the file
 };
