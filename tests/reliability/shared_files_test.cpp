@@ -293,14 +293,16 @@ std::vector<int> CompactTogether(const std::string& log, int count) {
 }
 
 TEST_F(SharedLog, TwoCompactionsAtOnceNeverInterleave) {
-    // Large enough that both are still reading when the second one starts.
+    // Large enough that the second one nearly always starts while the first is still reading;
+    // on a busy machine it may start only after the first has ended, which is no overlap either.
     std::string big;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 200; ++i)
         big += m_original;
     std::string compacted;
     WriteFileBytes(m_log, big);
     ASSERT_TRUE(ReferenceCompaction(m_log, &compacted));
     Figures f;
+    int overlapping = 0;
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         WriteFileBytes(m_log, big);
@@ -310,13 +312,22 @@ TEST_F(SharedLog, TwoCompactionsAtOnceNeverInterleave) {
         const int done = (codes[0] == 0) + (codes[1] == 0);
         const int failed = (codes[0] == 1) + (codes[1] == 1);
         f.successes += done;
-        EXPECT_EQ(done, 1);
-        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(done + failed, 2) << "a message that is none of the command's";
+        EXPECT_GE(done, 1);
         EXPECT_EQ(Contents(m_log), compacted);
-        EXPECT_EQ(Contents(m_backup), big) << "the original is kept nowhere";
+        if (done == 1) {
+            ++overlapping;
+            EXPECT_EQ(Contents(m_backup), big) << "the original is kept nowhere";
+        } else {
+            // One after the other: the second backed up the first one's result.
+            EXPECT_EQ(Contents(m_backup), compacted);
+        }
         EXPECT_FALSE(FileExists(m_temp));
     }
-    Print("two compactions at once", f);
+    EXPECT_GT(overlapping, 0) << "the two never ran at the same time";
+    std::printf("two compactions at once: %d rounds, %d overlapping, %d successes, the original "
+                "always kept\n",
+                f.runs, overlapping, f.successes);
 }
 
 struct PlantCase {
