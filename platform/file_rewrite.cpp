@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/encoding.h"
+#include "platform/native_directory.h"
 #include "platform/native_path.h"
 #include "platform/open_writers.h"
 #include "platform/syscalls.h"
@@ -63,18 +63,6 @@ void KeepSignalsFromEndingTheProcess() {
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             ::signal(signal, SIG_IGN);
     }
-}
-
-void SyncDirectoryOf(const std::string& native) {
-    const size_t slash = native.rfind('/');
-    const std::string directory = slash == std::string::npos ? "."
-                                  : slash == 0               ? "/"
-                                                             : native.substr(0, slash);
-    const int fd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    sys::Fsync(fd);
-    sys::Close(fd);
 }
 
 bool NoHardLinksHere(int error) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/atoi.h"
+#include "platform/native_directory.h"
 #include "platform/native_path.h"
 #include "platform/syscalls.h"
 #include "platform/windows_directory.h"
@@ -284,11 +285,6 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-std::string DirectoryOf(const std::string& native) {
-    const size_t slash = native.rfind('/');
-    return slash == 0 ? "/" : native.substr(0, slash);
-}
-
 // ".DIALTLY.INI" for ".../DIALTLY.INI": our own files beside it are named after it, hidden.
 std::string HiddenName(const std::string& native) {
     std::string name = ".";
@@ -313,15 +309,6 @@ int CreateTemporary(const std::string& native, mode_t mode, std::string* tempora
             return fd;
     }
     return -1;
-}
-
-void SyncDirectoryOf(const std::string& native) {
-    const std::string directory = DirectoryOf(native);
-    const int fd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    sys::Fsync(fd);
-    sys::Close(fd);
 }
 
 // Readers see the old file or the new one whole, never a part of either.
