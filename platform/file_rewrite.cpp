@@ -171,10 +171,7 @@ bool FileRewrite::CatchUp(const std::function<bool()>& readAppended, bool final)
 bool FileRewrite::KeepOwnership(const struct stat& source) {
     const int fd = m_replacement.Descriptor();
     // Only root can give the file back to its owner; anyone may keep a group they belong to.
-    if (geteuid() == 0)
-        sys::Fchown(fd, source.st_uid, source.st_gid);
-    else
-        sys::Fchown(fd, static_cast<uid_t>(-1), source.st_gid);
+    sys::Fchown(fd, geteuid() == 0 ? source.st_uid : static_cast<uid_t>(-1), source.st_gid);
     return sys::Fchmod(fd, source.st_mode & 0777) == 0;
 }
 
@@ -186,11 +183,9 @@ bool FileRewrite::MoveOldFileAside(const std::string& backup, const struct stat&
     if (source.st_nlink > (backupIsTheFile ? 2u : 1u))
         return false;
     sys::Unlink(backup.c_str());
-    if (sys::Link(m_nativeSource.c_str(), backup.c_str()) == 0) {
-        if (sys::RenameReplace(m_nativeReplacement.c_str(), m_nativeSource.c_str()) != 0)
-            return false; // the file never left its name; the backup is one more name of it
-        return true;
-    }
+    // Where the rename fails the file never left its name; the backup is one more name of it.
+    if (sys::Link(m_nativeSource.c_str(), backup.c_str()) == 0)
+        return sys::RenameReplace(m_nativeReplacement.c_str(), m_nativeSource.c_str()) == 0;
     if (!NoHardLinksHere(errno))
         return false;
     // Without hard links the file must leave its name for a moment.
