@@ -76,6 +76,10 @@ Outcome Calculate(const std::string& logPath, const std::string& yearText,
     if (beginWait)
         beginWait();
     const int64_t total = ScanConnectionTime(log, start, end);
+    // A total of part of the log would be a wrong answer given as a right one.
+    const bool read = !log.Failed();
     log.Close();
+    if (!read)
+        return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
     return Outcome{TotalText(total), MB_ICONINFORMATION, Focus::Unchanged, true};
 }

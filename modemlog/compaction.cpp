@@ -1,17 +1,32 @@
 #include "modemlog/compaction.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <string>
+
+#include "modemlog/backup_lines.h"
+#include "modemlog/marker_line_copy.h"
 #include "modemlog/marker_scanner.h"
 #include "modemlog/messages.h"
+#include "platform/directory_lock.h"
 #include "platform/file_ops.h"
-#include "platform/file_rewrite.h"
+#include "platform/file_replacement.h"
+#include "platform/follow_links.h"
 #include "platform/max_path.h"
+#include "platform/native_directory.h"
+#include "platform/native_path.h"
 #include "platform/path_split.h"
+#include "platform/syscalls.h"
 #include "platform/text_stream.h"
 
 namespace {
+
+// Rounds of reading what other programs appended while the log was read; what comes after the
+// last one stays in the old file, which becomes the backup, and the next compaction takes it in.
+constexpr int kCatchUpRounds = 4;
 
 Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
     return Outcome{text, MB_ICONSTOP, focus, false};
@@ -19,7 +34,7 @@ Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
 
 // Where the swap would delete, empty or rename the log onto itself, or where a derived path would
 // have to be cut short. A backup that is a second hard link of the log is only a name to delete:
-// an interrupted run leaves one.
+// an interrupted run of an earlier version leaves one.
 bool UnsafePaths(const std::string& logPath, const CompactionPaths& paths) {
     if (paths.temporary.size() > kMaxPathBytes || paths.backup.size() > kMaxPathBytes)
         return true;
@@ -27,55 +42,169 @@ bool UnsafePaths(const std::string& logPath, const CompactionPaths& paths) {
            IsSameFile(logPath, paths.temporary) || IsSameName(logPath, paths.backup);
 }
 
-// Copies the lines that have a marker in any of their pieces, each whole with its line end. Of a
-// line too long to be judged at once nothing is written until a marker turns up in it; the part
-// before is then read again from the log, so that a long line without one never takes disk space.
-class MarkerLineCopy : public MarkerVisitor {
+struct NativePaths {
+    std::string log, temporary, backup;
+};
+
+// The directory's write bit would let us replace a log that we may not write: a driver that may
+// write it could then no longer, and another name of it would go on showing the old contents.
+bool MayReplace(const NativePaths& paths, const struct stat& log, const struct stat* backup) {
+    const bool backupIsTheLog =
+        backup && backup->st_dev == log.st_dev && backup->st_ino == log.st_ino;
+    return S_ISREG(log.st_mode) && log.st_nlink <= (backupIsTheLog ? 2u : 1u) &&
+           sys::AccessEffective(paths.log.c_str(), W_OK) == 0;
+}
+
+class Compaction {
 public:
-    MarkerLineCopy(TextStream& log, TextStream& out) : m_log(log), m_out(out) {}
+    Compaction(TextStream& log, const CompactionPaths& sjis, const NativePaths& paths)
+        : m_log(log), m_sjis(sjis), m_paths(paths) {}
 
-    void Piece(const char*, bool, bool) override { m_lineHasMarker = true; }
-
-    void LongLineStart(int64_t offset) override { m_heldFrom = offset; }
-
-    void LineBytes(const char* data, size_t size) override {
-        if (!m_lineHasMarker) {
-            m_held += size;
-            return;
-        }
-        if (m_held > 0)
-            CopyHeldBytes();
-        m_ok = m_ok && m_out.Write(data, size);
+    Outcome Run() {
+        struct stat logStat, backupStat;
+        if (sys::Fstat(m_log.Descriptor(), &logStat) != 0)
+            return Failure(kCompactionFailed);
+        const bool hasBackup = sys::Lstat(m_paths.backup.c_str(), &backupStat) == 0;
+        if (!MayReplace(m_paths, logStat, hasBackup ? &backupStat : nullptr) ||
+            (hasBackup && !S_ISREG(backupStat.st_mode)))
+            return Failure(kCompactionFailed);
+        const DirectoryLock lock(DirectoryOf(m_paths.log), DirectoryLock::Wait::No);
+        if (!lock.held())
+            return Failure(kNoTemporary);
+        const Leftover leftover = LeftoverAtTemporaryName();
+        if (leftover == Leftover::DisplacedLog)
+            return FinishInterruptedRun();
+        if (!m_replacement.Create(m_paths.temporary, [&] { return leftover == Leftover::Stale; }))
+            return Failure(kNoTemporary);
+        const int out = ::fcntl(m_replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (!m_out.AttachForWriting(out) || !OpenBackup(logStat) || !Copy() ||
+            !m_replacement.TakeAttributesOf(m_log.Descriptor()))
+            return Failure(kCompactionFailed);
+        return Swap(FileIdentity::Of(logStat));
     }
-
-    void LineEnd(bool) override {
-        m_lineHasMarker = false;
-        m_heldFrom = -1;
-        m_held = 0;
-    }
-
-    bool ok() const { return m_ok; }
 
 private:
-    // A long line holds no LF before its end, so its bytes on disk are its text-mode bytes.
-    void CopyHeldBytes() {
-        char buffer[64 * 1024];
-        for (int64_t at = m_heldFrom; m_ok && m_held > 0;) {
-            const size_t n = m_log.ReadAt(at, buffer, std::min(sizeof buffer, m_held));
-            m_ok = n > 0 && m_out.Write(buffer, n);
-            at += static_cast<int64_t>(n);
-            m_held -= n;
+    enum class Leftover { None, Stale, DisplacedLog, Foreign };
+
+    // What a run that died left at the temporary name: nobody's, since we hold the directory's
+    // lock. Its output, whose marker lines are all in the log, is stale; the old log that its swap
+    // had just displaced still has to become the backup.
+    Leftover LeftoverAtTemporaryName() {
+        struct stat st;
+        if (sys::Lstat(m_paths.temporary.c_str(), &st) != 0)
+            return Leftover::None;
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)
+            return Leftover::Foreign;
+        TextStream leftover;
+        bool displaced = false;
+        const bool held = leftover.Open(m_sjis.temporary, "rt") &&
+                          MarkerLinesHeldBy(leftover, m_log) &&
+                          IsCompactionOf(m_log, leftover, &displaced);
+        if (!m_log.StartAt(0) || !held)
+            return Leftover::Foreign;
+        return displaced ? Leftover::DisplacedLog : Leftover::Stale;
+    }
+
+    // The log is already the compacted one; the backup it replaces must hold nothing it lacks.
+    Outcome FinishInterruptedRun() {
+        TextStream backup;
+        const bool backupHeld =
+            !backup.Open(m_sjis.backup, "rt") || MarkerLinesHeldBy(backup, m_log);
+        if (!backupHeld ||
+            sys::RenameReplace(m_paths.temporary.c_str(), m_paths.backup.c_str()) != 0)
+            return Failure(kNoTemporary);
+        SyncDirectoryOf(m_paths.log);
+        return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
+    }
+
+    // A backup that is the log itself (a second name of it) holds nothing the log does not.
+    bool OpenBackup(const struct stat& logStat) {
+        struct stat st;
+        if (sys::Lstat(m_paths.backup.c_str(), &st) != 0)
+            return errno == ENOENT;
+        if (st.st_dev == logStat.st_dev && st.st_ino == logStat.st_ino)
+            return sys::Unlink(m_paths.backup.c_str()) == 0;
+        if (!m_backup.Open(m_sjis.backup, "rt"))
+            return false;
+        m_backupSize = m_backup.Length();
+        // Half a line that a writer put into the old file after the last compaction looked, and
+        // that it will finish there, would go with the backup.
+        bool unfinishedHeld = false;
+        return FindLastMarkerLine(m_backup, &m_backupHasMarkers, &m_backupLast) &&
+               UnfinishedLineHeldBy(m_backup, m_log, &unfinishedHeld) && unfinishedHeld;
+    }
+
+    // The log's finished lines into the new file, then whatever follows the last line end as it
+    // is: half of a line that its writer completes wherever its next bytes land.
+    bool Copy() {
+        int64_t size = m_log.Length();
+        int64_t end = size < 0 ? -1 : LastLineEnd(m_log, 0, size);
+        if (end < 0)
+            return false;
+        MarkerLineCopy copy(m_log, m_out, [&](const LineDigest& d) {
+            if (d == m_backupLast)
+                m_backupLastCopied = true;
+        });
+        for (int round = 0;; ++round) {
+            m_log.ReadOn(end);
+            if (!ScanMarkers(m_log, copy) || !copy.ok() || m_out.Failed())
+                return false;
+            size = m_log.Length();
+            const int64_t next = size < 0 ? -1 : LastLineEnd(m_log, end, size);
+            if (next < 0)
+                return false;
+            if (next == end || round + 1 == kCatchUpRounds)
+                break;
+            end = next;
         }
-        m_ok = m_ok && m_heldFrom >= 0;
-        m_held = 0;
+        if (m_backupHasMarkers && !m_backupLastCopied &&
+            !CarryMissingLines(m_backup, m_out, m_replacement.Descriptor()))
+            return false;
+        m_carried = m_backupHasMarkers && !m_backupLastCopied;
+        return CopyAsItIs(end, size) && m_out.Sync();
+    }
+
+    bool CopyAsItIs(int64_t from, int64_t to) {
+        std::string bytes(static_cast<size_t>(to - from), '\0');
+        return m_log.ReadAt(from, bytes.data(), bytes.size()) == bytes.size() &&
+               m_out.WriteRaw(bytes.data(), bytes.size());
+    }
+
+    Outcome Swap(const FileIdentity& log) {
+        // A writer appending to the backup right now would lose what it appends next.
+        if (m_backup.IsOpen() && m_backup.Length() != m_backupSize)
+            return Failure(kCompactionFailed);
+        switch (m_replacement.ReplaceKeepingOld(m_paths.log, log, m_paths.backup)) {
+        case SwapOutcome::Swapped:
+            return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
+        case SwapOutcome::SwappedIncomplete:
+            // Only lines carried from the old backup make the new file the sole copy of anything.
+            if (!m_carried && !IsSwappedIn())
+                sys::Unlink(m_paths.temporary.c_str());
+            return Failure(kCompactionFailed);
+        default:
+            return Failure(kCompactionFailed);
+        }
+    }
+
+    bool IsSwappedIn() const {
+        struct stat st, ours;
+        return sys::Lstat(m_paths.log.c_str(), &st) == 0 &&
+               sys::Fstat(m_replacement.Descriptor(), &ours) == 0 && st.st_ino == ours.st_ino &&
+               st.st_dev == ours.st_dev;
     }
 
     TextStream& m_log;
-    TextStream& m_out;
-    bool m_lineHasMarker = false;
-    int64_t m_heldFrom = -1;
-    size_t m_held = 0;
-    bool m_ok = true;
+    const CompactionPaths& m_sjis;
+    const NativePaths& m_paths;
+    FileReplacement m_replacement;
+    TextStream m_out;
+    TextStream m_backup;
+    int64_t m_backupSize = -1;
+    bool m_backupHasMarkers = false;
+    LineDigest m_backupLast;
+    bool m_backupLastCopied = false;
+    bool m_carried = false;
 };
 
 } // namespace
@@ -90,21 +219,13 @@ Outcome CompactLog(const std::string& logPath) {
     // A log reached through a symbolic link is compacted where it lies; the link stays.
     const std::string log = FollowLinks(logPath);
     const CompactionPaths paths = MakeCompactionPaths(log);
-
-    FileRewrite rewrite;
-    if (!rewrite.OpenSource(log))
+    TextStream source;
+    if (!source.Open(log, "rt"))
         return Failure(kLogNotFound, Focus::LogFile);
-    if (UnsafePaths(log, paths) || !rewrite.Lock())
+    NativePaths native;
+    if (UnsafePaths(log, paths) || !NativePath(log, &native.log) ||
+        !NativePath(paths.temporary, &native.temporary) ||
+        !NativePath(paths.backup, &native.backup))
         return Failure(kCompactionFailed);
-    if (!rewrite.CreateReplacement(paths.temporary))
-        return Failure(kNoTemporary);
-
-    MarkerLineCopy copy(rewrite.source(), rewrite.replacement());
-    const auto copyOn = [&] {
-        return ScanMarkers(rewrite.source(), copy) && copy.ok() && !rewrite.replacement().Failed();
-    };
-    // A short copy must never replace the log.
-    if (!rewrite.Swap(paths.backup, copyOn))
-        return Failure(kCompactionFailed);
-    return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
+    return Compaction(source, paths, native).Run();
 }

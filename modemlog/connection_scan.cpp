@@ -43,6 +43,6 @@ private:
 
 int64_t ScanConnectionTime(TextStream& log, TimeValue start, TimeValue end) {
     ConnectionTotal total(start, end);
-    ScanMarkers(log, total); // a read error ends the scan like the end of the file
+    ScanMarkers(log, total); // a read error ends it; the stream's Failed() tells
     return total.Total();
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace sys {
@@ -96,6 +97,32 @@ int RenameReplace(const char* from, const char* to) {
 
 int Link(const char* from, const char* to) {
     return Injected(Op::Link, from) ? -1 : ::link(from, to);
+}
+
+int RenameExchange(const char* a, const char* b) {
+    if (Injected(Op::Exchange, a))
+        return -1;
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+}
+
+int Ftruncate(int fd, off_t length) {
+    return Injected(Op::Truncate, nullptr) ? -1 : ::ftruncate(fd, length);
+}
+
+ssize_t Flistxattr(int fd, char* names, size_t size) {
+    return Injected(Op::Xattr, nullptr) ? -1 : ::flistxattr(fd, names, size);
+}
+
+ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) {
+    return Injected(Op::Xattr, name) ? -1 : ::fgetxattr(fd, name, value, size);
+}
+
+int Fsetxattr(int fd, const char* name, const void* value, size_t size) {
+    return Injected(Op::Xattr, name) ? -1 : ::fsetxattr(fd, name, value, size, 0);
+}
+
+int AccessEffective(const char* path, int mode) {
+    return Injected(Op::Access, path) ? -1 : ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
 
 int Fstat(int fd, struct stat* st) {

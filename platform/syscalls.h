@@ -23,6 +23,10 @@ enum class Op {
     Seek,
     Lock,
     Chmod,
+    Exchange,
+    Truncate,
+    Xattr,
+    Access,
 };
 
 // Returns 0 to let the call run, or the errno with which it fails instead.
@@ -41,6 +45,15 @@ int RenameNoReplace(const char* from, const char* to);
 // rename(2) that replaces `to`, for swapping in a finished file.
 int RenameReplace(const char* from, const char* to);
 int Link(const char* from, const char* to);
+// renameat2(2) with RENAME_EXCHANGE: both names stay, each now naming the other's file.
+int RenameExchange(const char* a, const char* b);
+int Ftruncate(int fd, off_t length);
+// The names of the file's extended attributes, NUL-separated, as flistxattr(2) gives them.
+ssize_t Flistxattr(int fd, char* names, size_t size);
+ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
+int Fsetxattr(int fd, const char* name, const void* value, size_t size);
+// faccessat(2) with the effective ids, as the kernel checks them on open.
+int AccessEffective(const char* path, int mode);
 int Fstat(int fd, struct stat* st);
 int Stat(const char* path, struct stat* st);
 int Lstat(const char* path, struct stat* st);

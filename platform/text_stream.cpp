@@ -42,7 +42,7 @@ namespace {
 
 // Keeps the descriptor only when it is a regular file, and makes it blocking again: the open was
 // non-blocking so that a FIFO or device at the name could not hang it.
-int KeepRegularFile(int fd) {
+int KeepRegularFile(int fd, off_t* size = nullptr) {
     struct stat st;
     if (fd < 0)
         return -1;
@@ -55,14 +55,33 @@ int KeepRegularFile(int fd) {
         sys::Close(fd);
         return -1;
     }
+    if (size)
+        *size = st.st_size;
     return fd;
 }
 
 } // namespace
 
 bool TextStream::OpenForReading(const std::string& native) {
-    m_fd = KeepRegularFile(sys::Open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    off_t size = 0;
+    m_fd = KeepRegularFile(sys::Open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), &size);
+    m_readLimit = size;
     return m_fd >= 0;
+}
+
+bool TextStream::AttachForWriting(int fd) {
+    if (IsOpen() || fd < 0)
+        return false;
+    m_writing = true;
+    m_failed = m_eof = false;
+    m_begin = m_end = 0;
+    m_flushed = m_position = 0;
+    m_synced = -1;
+    m_readLimit = -1;
+    m_fd = fd;
+    if (!m_buffer)
+        m_buffer = std::make_unique<char[]>(kBufferSize);
+    return true;
 }
 
 bool TextStream::OpenForWriting(const std::string& native, bool exclusive) {
@@ -161,7 +180,20 @@ int64_t TextStream::ReadOffset() const {
 
 void TextStream::ReadOn(int64_t limit) {
     m_eof = false;
-    m_readLimit = limit;
+    m_readLimit = limit >= 0 ? limit : Length();
+    if (m_readLimit < 0) {
+        m_failed = true; // an end that cannot be had must not read as an empty file
+        m_readLimit = 0;
+    }
+}
+
+bool TextStream::StartAt(int64_t offset) {
+    if (!IsOpen() || m_writing || offset < 0 || sys::Lseek(m_fd, offset, SEEK_SET) != offset)
+        return false;
+    m_begin = m_end = 0;
+    m_position = offset;
+    m_eof = false;
+    return true;
 }
 
 size_t TextStream::Readable(size_t wanted) const {
@@ -207,6 +239,37 @@ bool TextStream::Write(const char* data, size_t length) {
             m_buffer[m_end++] = '\r';
         m_buffer[m_end++] = data[i];
     }
+    return true;
+}
+
+bool TextStream::WriteRaw(const char* data, size_t length) {
+    if (!IsOpen() || !m_writing || !Flush())
+        return false;
+    while (length > 0) {
+        const ssize_t n = sys::Write(m_fd, data, length);
+        if (n <= 0) {
+            m_failed = true;
+            return false;
+        }
+        data += n;
+        length -= static_cast<size_t>(n);
+        m_flushed += n;
+    }
+    return true;
+}
+
+int64_t TextStream::WriteOffset() const {
+    return m_writing ? m_flushed + static_cast<int64_t>(m_end) : -1;
+}
+
+bool TextStream::Truncate(int64_t length) {
+    if (!IsOpen() || !m_writing || !Flush() || length < 0 || sys::Ftruncate(m_fd, length) != 0 ||
+        sys::Lseek(m_fd, length, SEEK_SET) != length) {
+        m_failed = true;
+        return false;
+    }
+    m_flushed = length;
+    m_synced = -1;
     return true;
 }
 

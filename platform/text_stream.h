@@ -7,7 +7,9 @@
 
 // A file stream with the C runtime's text-mode semantics on a Windows system:
 // "rt" reads each CR LF as one LF, "wt" writes each LF as CR LF. Paths are Shift_JIS.
-// Only regular files open for reading, so a FIFO or a device can never block or stream forever;
+// Only regular files open for reading, so a FIFO or a device can never block or stream forever,
+// and reads end where the file ended when it was opened, so one that grows faster than it is read
+// cannot keep a reader going either;
 // "wt" creates or empties the file and never follows a symbolic link at its name; "wx" (C11's
 // exclusive mode) only ever creates a new file, readable by its owner alone.
 class TextStream {
@@ -20,6 +22,8 @@ public:
     // Mode "rt" (or "r") reads, "wt" (or "w") or "wx" writes; false for any other mode or an open
     // stream.
     bool Open(const std::string& path, const char* mode);
+    // A text-mode writer ("wt") on a descriptor open for writing, which the stream then owns.
+    bool AttachForWriting(int fd);
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
 
@@ -37,15 +41,27 @@ public:
     // Where in the file, counted in bytes as they lie on disk, the next raw read begins.
     int64_t ReadOffset() const;
 
-    // Reads start again after the end of the file was reached, for bytes appended since; with a
-    // `limit`, they end at that offset on disk as if the file ended there.
+    // Reads start again after the end was reached, for bytes appended since: up to `limit` on disk,
+    // as if the file ended there, or without one up to where the file ends now.
     void ReadOn(int64_t limit = -1);
+
+    // Reads go on from `offset` on disk; false when the file cannot be positioned there.
+    bool StartAt(int64_t offset);
 
     // Bytes at `offset` on disk as they are, without moving the stream; 0 at the end or on error.
     size_t ReadAt(int64_t offset, char* buffer, size_t size);
 
     // False once a write has failed.
     bool Write(const char* data, size_t length);
+
+    // Writes the bytes as they are, LF untranslated.
+    bool WriteRaw(const char* data, size_t length);
+
+    // How many bytes, as they lie on disk, a writer has written.
+    int64_t WriteOffset() const;
+
+    // Cuts what a writer wrote back to `length` bytes on disk, where writing then goes on.
+    bool Truncate(int64_t length);
 
     // Flushes and makes what was written durable; false when either fails.
     bool Sync();

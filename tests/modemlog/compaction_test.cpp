@@ -184,8 +184,10 @@ TEST_F(CompactionTest, KeepsOnlyMarkerLinesWhole) {
         {"marker cut in two by a piece boundary", std::string(250, 'x') + Conn() + "\r\n" + m2, m2},
         {"long line without marker between marker lines", m1 + std::string(600, 'y') + "\r\n" + m2,
          m1 + m2},
-        {"long unmarked last line of whole pieces", m1 + std::string(510, 'y'), m1},
-        {"long unmarked last line", m1 + std::string(400, 'y'), m1},
+        // A last line without its line end may be half written: it is carried over as it is.
+        {"long unmarked last line of whole pieces", m1 + std::string(510, 'y'),
+         m1 + std::string(510, 'y')},
+        {"long unmarked last line", m1 + std::string(400, 'y'), m1 + std::string(400, 'y')},
         {"254 bytes and LF: one piece", Conn() + std::string(234, 'z') + "\r\n",
          Conn() + std::string(234, 'z') + "\r\n"},
         {"255 bytes: the LF comes alone", Conn() + std::string(235, 'z') + "\r\n" + m2,
@@ -213,7 +215,7 @@ TEST_F(CompactionTest, KeepsOnlyMarkerLinesWhole) {
 
 TEST_F(CompactionTest, ReplacesThePreviousBackup) {
     WriteFileBytes(m_log, m_before);
-    WriteFileBytes(m_backup, "an older log");
+    WriteFileBytes(m_backup, "an older log\r\n");
     EXPECT_EQ(CompactLog(m_log), Compacted());
     EXPECT_EQ(ReadFileBytes(m_log), m_after);
     EXPECT_EQ(ReadFileBytes(m_backup), m_before);
@@ -259,7 +261,7 @@ TEST_F(CompactionTest, DoubleByteFileName) {
 
 TEST_F(CompactionTest, LogCannotBeOpened) {
     fs::create_directory(m_dir.File("logs"));
-    WriteFileBytes(m_backup, "an older log");
+    WriteFileBytes(m_backup, "an older log\r\n");
     const std::string kCases[] = {m_dir.File("missing.txt"), "", m_dir.File("logs"),
                                   m_dir.File("logs") + "/"};
     for (const std::string& path : kCases) {
@@ -272,7 +274,7 @@ TEST_F(CompactionTest, LogCannotBeOpened) {
 
 TEST_F(CompactionTest, TemporaryFileCannotBeCreated) {
     WriteFileBytes(m_log, m_before);
-    WriteFileBytes(m_backup, "an older log");
+    WriteFileBytes(m_backup, "an older log\r\n");
     WriteFileBytes(m_dir.File("victim.txt"), "not to be emptied");
     struct Case {
         const char* name;
@@ -320,23 +322,30 @@ TEST_F(CompactionTest, LogCannotBeRenamedOntoABackupThatWillNotGo) {
     EXPECT_EQ(Snapshot(m_dir.path()), before);
 }
 
-TEST_F(CompactionTest, LogCannotBeMovedToTheBackupName) {
+TEST_F(CompactionTest, TheSwapFailingLeavesEveryFileAsItWas) {
     WriteFileBytes(m_log, m_before);
-    WriteFileBytes(m_backup, "an older log");
-    ScopedFault fault({sys::Op::Link, "/Modemlog.txt", 0, EACCES});
+    WriteFileBytes(m_backup, "an older log\r\n");
+    ScopedFault fault({sys::Op::Exchange, "/$DIALTLY.TMP", 0, EACCES});
     EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
     EXPECT_EQ(ReadFileBytes(m_log), m_before);
-    EXPECT_FALSE(FileExists(m_backup));
+    EXPECT_EQ(ReadFileBytes(m_backup), "an older log\r\n");
     EXPECT_FALSE(FileExists(m_temp));
 }
 
-TEST_F(CompactionTest, TemporaryFileCannotBeRenamed) {
+TEST_F(CompactionTest, AnOldLogThatCannotBecomeTheBackupStaysAtTheTemporaryName) {
     WriteFileBytes(m_log, m_before);
-    WriteFileBytes(m_backup, "an older log");
-    ScopedFault fault({sys::Op::Rename, "/$DIALTLY.TMP", 0, EACCES});
-    EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
-    // The log never leaves its name; the backup is a second name of it.
-    EXPECT_EQ(ReadFileBytes(m_log), m_before);
+    WriteFileBytes(m_backup, "an older log\r\n");
+    {
+        ScopedFault fault({sys::Op::Rename, "/$DIALTLY.TMP", 0, EACCES});
+        EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
+    }
+    // The log is compacted; nothing is deleted, so the old log is kept where the swap left it.
+    EXPECT_EQ(ReadFileBytes(m_log), m_after);
+    EXPECT_EQ(ReadFileBytes(m_backup), "an older log\r\n");
+    EXPECT_EQ(ReadFileBytes(m_temp), m_before);
+    // The next run finishes this one: the old log becomes the backup.
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(ReadFileBytes(m_log), m_after);
     EXPECT_EQ(ReadFileBytes(m_backup), m_before);
     EXPECT_FALSE(FileExists(m_temp));
 }
@@ -349,7 +358,7 @@ TEST_F(CompactionTest, AShortCopyNeverReplacesTheLog) {
     // Longer than the scanner's block, with its marker at the end: read twice.
     log += std::string((1 << 20) + 700, 'y') + Conn() + "\r\n";
     WriteFileBytes(m_log, log);
-    WriteFileBytes(m_backup, "an older log");
+    WriteFileBytes(m_backup, "an older log\r\n");
     struct Case {
         const char* name;
         Fault fault;

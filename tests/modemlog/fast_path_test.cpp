@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <random>
 #include <string>
 
@@ -131,6 +133,8 @@ TEST(FastPath, CompactedLogEqualsPlainReading) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " lines " << shape.lines);
             RandomLog random(seed + 1000);
             WriteFileBytes(path, random.Build(shape.lines, shape.longLineBytes));
+            // Another log's backup would hold lines that this one lacks, to be carried over.
+            std::remove(dir.File("modem.BAK").c_str());
             std::string expected;
             ASSERT_TRUE(ReferenceCompaction(path, &expected));
             ASSERT_TRUE(CompactLog(path).succeeded);

@@ -67,7 +67,7 @@ bool ReferenceCompaction(const std::string& logPath, std::string* compacted) {
         line.clear();
         marked = false;
     }
-    if (marked)
-        compacted->append(line);
+    // A last line without its line end may still be in the writing: it goes along as it is.
+    compacted->append(line);
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <random>
 #include <string>
 
@@ -125,6 +127,8 @@ TEST_F(BadLogContent, TotalsAndCompactionsEqualThePlainReading) {
             EXPECT_EQ(outcome.text, Sjis(c.total));
         }
 
+        // Another log's backup would hold lines that this one lacks, to be carried over.
+        std::remove(m_dir.File("Modemlog.BAK").c_str());
         EXPECT_TRUE(CompactLog(log).succeeded);
         const std::string compacted = ReadFileBytes(log);
         EXPECT_TRUE(compacted == reference)
@@ -146,6 +150,7 @@ TEST_F(BadLogContent, LongLinesAreCopiedWhole) {
     const std::string log = m_dir.File("Modemlog.txt");
     for (const std::string& line : kLines) {
         WriteFileBytes(log, "plain\r\n" + line + "\r\nplain\r\n");
+        std::remove(m_dir.File("Modemlog.BAK").c_str());
         EXPECT_TRUE(CompactLog(log).succeeded);
         EXPECT_TRUE(ReadFileBytes(log) == line + "\r\n");
     }

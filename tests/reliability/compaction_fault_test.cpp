@@ -71,8 +71,13 @@ TEST(CompactionFaults, EveryOperationFailingOnceOrFromThereOn) {
                         const int logOpen = OpenOf(plan.calls(), "/Modemlog.txt");
                         const int temporaryOpen = OpenOf(plan.calls(), "/$DIALTLY.TMP");
                         logRefused = plan.Failed(logOpen) || plan.Failed(logOpen + 1);
-                        temporaryRefused = temporaryOpen > 0 && (plan.Failed(temporaryOpen) ||
-                                                                 plan.Failed(temporaryOpen + 1));
+                        // or the lock on the directory that keeps other runs off its name
+                        const int directoryOpen = OpenOf(plan.calls(), dir.path());
+                        temporaryRefused =
+                            (temporaryOpen > 0 &&
+                             (plan.Failed(temporaryOpen) || plan.Failed(temporaryOpen + 1))) ||
+                            (directoryOpen > 0 &&
+                             (plan.Failed(directoryOpen) || plan.Failed(directoryOpen + 1)));
                     }
                     ++runs;
                     const std::string disk = scene.DiskProblems(temporaryUndeletable);

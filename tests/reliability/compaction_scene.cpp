@@ -93,13 +93,16 @@ std::string CompactionScene::DiskProblems(bool temporaryMayRemain) const {
     const std::optional<std::string> backup = Contents(m_backup);
     std::string problems;
     const auto problem = [&](const std::string& text) { problems += text + "; "; };
-    if (log != m_original && backup != m_original)
-        problem("the original bytes are neither at the log path nor at the backup path");
+    // A swap that put the new log in place but could not move the old one on leaves it at the
+    // temporary name.
+    const bool leftAtTemporary = log == m_compacted && Contents(m_temporary) == m_original;
+    if (log != m_original && backup != m_original && !leftAtTemporary)
+        problem("the original bytes are neither at the log, the backup nor the temporary path");
     if (log && *log != m_original && *log != m_compacted)
         problem("the log path holds " + Describe(log, *this, m_previousBackup));
     if (backup && *backup != m_original && backup != m_previousBackup)
         problem("the backup path holds " + Describe(backup, *this, m_previousBackup));
-    if (!temporaryMayRemain && TemporaryExists())
+    if (!temporaryMayRemain && !leftAtTemporary && TemporaryExists())
         problem("the temporary file was left behind");
     for (const fs::directory_entry& e : fs::directory_iterator(m_directory)) {
         const std::string path = e.path().string();

@@ -92,6 +92,14 @@ const char* OpName(sys::Op op) {
         return "lock";
     case sys::Op::Chmod:
         return "chmod";
+    case sys::Op::Exchange:
+        return "exchange";
+    case sys::Op::Truncate:
+        return "truncate";
+    case sys::Op::Xattr:
+        return "xattr";
+    case sys::Op::Access:
+        return "access";
     }
     return "?";
 }

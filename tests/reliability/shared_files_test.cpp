@@ -48,6 +48,11 @@ Outcome Stop(const char8_t* utf8) {
 const Outcome kFailed = Stop(u8"圧縮処理に失敗しました。");
 const Outcome kNoTemporary = Stop(u8"テンポラリファイルが作成できません。");
 
+Outcome Compacted() {
+    return Outcome{Sjis(u8"ログファイルを圧縮しました。"), MB_ICONINFORMATION, Focus::Unchanged,
+                   true};
+}
+
 std::string MarkerLine(int number) {
     char text[64];
     std::snprintf(text, sizeof text, "06-10-1998 21:00:00 - #%07d ", number);
@@ -186,7 +191,15 @@ int Lost(const std::string& log, const std::string& backup, int done) {
     return lost;
 }
 
-TEST_F(SharedLog, AWriterThatKeepsTheLogOpenMakesCompactionFailTouchingNothing) {
+// The lines in file order, each once, as the writer numbered them.
+std::vector<int> FirstToLast(int count) {
+    std::vector<int> numbers(count);
+    for (int n = 0; n < count; ++n)
+        numbers[n] = n;
+    return numbers;
+}
+
+TEST_F(SharedLog, AWriterThatKeepsTheLogOpenLosesNothing) {
     WriteFileBytes(m_backup, "an older backup\r\n");
     Writer writer(m_log, Writer::Style::KeepsTheFileOpen, 200us);
     writer.WaitFor(10);
@@ -195,16 +208,19 @@ TEST_F(SharedLog, AWriterThatKeepsTheLogOpenMakesCompactionFailTouchingNothing) 
         const Outcome outcome = CompactLog(m_log);
         ++f.runs;
         f.successes += outcome.succeeded;
-        EXPECT_EQ(outcome, kFailed);
-        EXPECT_EQ(ReadFileBytes(m_backup), "an older backup\r\n");
+        // Its lines go on into the old log, now the backup, which no later compaction deletes
+        // while they come in.
+        EXPECT_EQ(outcome, run == 0 ? Compacted() : kFailed);
+        EXPECT_EQ(Lost(m_log, m_backup, writer.done()), 0);
         EXPECT_FALSE(FileExists(m_temp));
+        writer.WaitFor(writer.done() + 10);
     }
     writer.Stop();
     f.appended = writer.done();
-    const std::string log = ReadFileBytes(m_log);
-    EXPECT_EQ(log.substr(0, m_original.size()), m_original);
     f.lost = Lost(m_log, m_backup, writer.done());
-    f.falseSuccesses = f.successes;
+    // Once it is quiet, the next compaction takes its lines into the log, in order.
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(Numbers(ReadFileBytes(m_log)), FirstToLast(writer.done()));
     EXPECT_EQ(f.lost, 0);
     EXPECT_EQ(writer.failedWrites(), 0);
     Print("writer keeping the log open", f);
@@ -228,6 +244,7 @@ TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompaction
         Figures f;
         for (int run = 0; run < 30; ++run) {
             writer.WaitFor(writer.done() + 50);
+            const int before = writer.done();
             const Outcome outcome = CompactLog(m_log);
             const int done = writer.done();
             ++f.runs;
@@ -236,9 +253,11 @@ TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompaction
             const std::set<int> kept(inLog.begin(), inLog.end());
             if (outcome.succeeded) {
                 ++f.successes;
-                // Every line finished before the command ended is in the compacted log.
+                // Every line finished before the command began is in the compacted log; those
+                // that went to the old file in the instant of the swap are in the backup, which
+                // the next compaction carries over.
                 bool complete = true;
-                for (int n = 0; n < done && complete; ++n)
+                for (int n = 0; n < before && complete; ++n)
                     complete = kept.count(n) > 0;
                 f.falseSuccesses += !complete;
             } else {
@@ -249,12 +268,19 @@ TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompaction
         writer.Stop();
         f.appended = writer.done();
         f.lost = Lost(m_log, m_backup, writer.done());
-        // The lines are in the log once each and in the order they were written.
+        // The lines are in the log in the order they were written, once each; of a line whose
+        // second half went to the old file, the first half also stays in the log.
         CompactLog(m_log);
-        std::vector<int> want(writer.done());
-        for (int n = 0; n < writer.done(); ++n)
-            want[n] = n;
-        EXPECT_EQ(Numbers(ReadFileBytes(m_log)), want);
+        std::vector<int> inLog = Numbers(ReadFileBytes(m_log));
+        if (c.style == Writer::Style::WritesHalfLines) {
+            std::vector<int> firsts;
+            for (const int n : inLog) {
+                if (firsts.empty() || n > firsts.back())
+                    firsts.push_back(n);
+            }
+            inLog = firsts;
+        }
+        EXPECT_EQ(inLog, FirstToLast(writer.done()));
         EXPECT_EQ(f.lost, 0);
         EXPECT_EQ(f.falseSuccesses, 0);
         EXPECT_GT(f.successes, 0) << "no compaction could be had beside the writer";
@@ -264,7 +290,7 @@ TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompaction
 }
 
 // Runs CompactLog in `count` children that start together; their outcomes, as exit codes: 0 done,
-// 1 failed, 2 anything else.
+// 1 kept off the temporary file by the other, 2 anything else.
 std::vector<int> CompactTogether(const std::string& log, int count) {
     int go[2];
     EXPECT_EQ(pipe(go), 0);
@@ -277,7 +303,7 @@ std::vector<int> CompactTogether(const std::string& log, int count) {
             char c;
             (void)!read(go[0], &c, 1);
             const Outcome outcome = CompactLog(log);
-            _exit(outcome.succeeded ? 0 : outcome == kFailed ? 1 : 2);
+            _exit(outcome.succeeded ? 0 : outcome == kNoTemporary ? 1 : 2);
         }
         children.push_back(child);
     }

@@ -1,0 +1,216 @@
+#include "modemlog/backup_lines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "modemlog/marker_line_copy.h"
+#include "modemlog/marker_scanner.h"
+#include "platform/syscalls.h"
+
+namespace {
+
+struct DigestHash {
+    size_t operator()(const LineDigest& d) const {
+        return d.hash ^ (d.length * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// The digest of every marker line, in file order, as copying it would write it.
+class MarkerLineDigests : public MarkerVisitor {
+public:
+    explicit MarkerLineDigests(std::function<void(const LineDigest&)> each)
+        : m_each(std::move(each)) {}
+
+    void Piece(const char*, bool, bool) override {}
+    void LineBytes(const char* data, size_t size) override { m_digest.Add(data, size); }
+    void LineEnd(bool hadMarker) override {
+        if (hadMarker)
+            m_each(m_digest);
+        m_digest = LineDigest{};
+    }
+
+private:
+    std::function<void(const LineDigest&)> m_each;
+    LineDigest m_digest;
+};
+
+// Scans the file's finished lines from `from` on.
+bool ScanFinishedLines(TextStream& file, int64_t from, MarkerVisitor& visitor) {
+    const int64_t size = file.Length();
+    const int64_t end = size < 0 ? -1 : LastLineEnd(file, from, size);
+    if (end < 0 || !file.StartAt(from))
+        return false;
+    file.ReadOn(end);
+    return ScanMarkers(file, visitor);
+}
+
+// Each finished line of the file in [0, size), as text mode reads it, with the offset on disk
+// just past it.
+bool ForEachLine(int fd, int64_t size,
+                 const std::function<bool(const LineDigest&, int64_t end)>& each) {
+    char buffer[64 * 1024];
+    LineDigest line;
+    bool pendingCr = false;
+    for (int64_t at = 0; at < size;) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(size - at, sizeof buffer));
+        const ssize_t n = sys::Pread(fd, buffer, want, at);
+        if (n <= 0)
+            return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (pendingCr && c != '\n')
+                line.Add("\r", 1);
+            pendingCr = c == '\r';
+            if (pendingCr)
+                continue;
+            line.Add(&c, 1);
+            if (c == '\n') {
+                if (!each(line, at + i + 1))
+                    return true;
+                line = LineDigest{};
+            }
+        }
+        at += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int64_t LastLineEnd(TextStream& file, int64_t from, int64_t size) {
+    char buffer[4096];
+    for (int64_t end = size; end > from;) {
+        const int64_t begin = std::max<int64_t>(from, end - static_cast<int64_t>(sizeof buffer));
+        const size_t want = static_cast<size_t>(end - begin);
+        if (file.ReadAt(begin, buffer, want) != want)
+            return -1;
+        for (size_t i = want; i > 0; --i) {
+            if (buffer[i - 1] == '\n')
+                return begin + static_cast<int64_t>(i);
+        }
+        end = begin;
+    }
+    return from;
+}
+
+bool FindLastMarkerLine(TextStream& file, bool* found, LineDigest* last) {
+    *found = false;
+    const int64_t size = file.Length();
+    if (size < 0)
+        return false;
+    MarkerLineDigests digests([&](const LineDigest& d) {
+        *found = true;
+        *last = d;
+    });
+    // Most backups end in a few lines after their last marker line; a window that finds none
+    // grows until it does or holds the whole file.
+    for (int64_t window = 64 << 10;; window *= 4) {
+        int64_t from = std::max<int64_t>(0, size - window);
+        if (from > 0) {
+            // Lines are judged whole: the window starts after a line end.
+            const int64_t lineEnd = LastLineEnd(file, 0, from);
+            if (lineEnd < 0)
+                return false;
+            from = lineEnd;
+        }
+        if (!ScanFinishedLines(file, from, digests))
+            return false;
+        if (*found || from == 0)
+            return true;
+    }
+}
+
+bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd) {
+    const int64_t written = out.WriteOffset();
+    std::unordered_map<LineDigest, int64_t, DigestHash> ends;
+    // What `out` wrote is whole lines, every one a marker line; the last of equal ones counts.
+    const auto end = [&](const LineDigest& d, int64_t at) {
+        ends[d] = at;
+        return true;
+    };
+    if (!out.Sync() || !ForEachLine(outFd, written, end))
+        return false;
+    int64_t index = 0, anchor = -1, anchorEnd = 0;
+    MarkerLineDigests find([&](const LineDigest& d) {
+        if (const auto it = ends.find(d); it != ends.end()) {
+            anchor = index;
+            anchorEnd = it->second;
+        }
+        ++index;
+    });
+    if (!ScanFinishedLines(backup, 0, find))
+        return false;
+    std::string after(static_cast<size_t>(written - anchorEnd), '\0');
+    if (!after.empty() && sys::Pread(outFd, after.data(), after.size(), anchorEnd) !=
+                              static_cast<ssize_t>(after.size()))
+        return false;
+    MarkerLineCopy carry(backup, out, {}, anchor + 1);
+    return out.Truncate(anchorEnd) && ScanFinishedLines(backup, 0, carry) && carry.ok() &&
+           out.WriteRaw(after.data(), after.size());
+}
+
+bool MarkerLinesHeldBy(TextStream& file, TextStream& log) {
+    std::unordered_set<LineDigest, DigestHash> held;
+    MarkerLineDigests collect([&](const LineDigest& d) { held.insert(d); });
+    if (!ScanFinishedLines(log, 0, collect))
+        return false;
+    bool all = true;
+    MarkerLineDigests check([&](const LineDigest& d) { all = all && held.contains(d); });
+    return ScanFinishedLines(file, 0, check) && all;
+}
+
+bool IsCompactionOf(TextStream& log, TextStream& old, bool* compaction) {
+    std::vector<LineDigest> marked;
+    MarkerLineDigests collect([&](const LineDigest& d) { marked.push_back(d); });
+    const int64_t oldSize = old.Length();
+    const int64_t logSize = log.Length();
+    if (oldSize < 0 || logSize < 0 || !ScanFinishedLines(old, 0, collect))
+        return false;
+    int64_t oldLines = 0;
+    if (!ForEachLine(old.Descriptor(), oldSize, [&](const LineDigest&, int64_t) {
+            ++oldLines;
+            return true;
+        }))
+        return false;
+    size_t matched = 0;
+    // Stops at the first line that is not the next of the old file's marker lines.
+    const auto next = [&](const LineDigest& d, int64_t) {
+        if (matched == marked.size() || !(d == marked[matched]))
+            return false;
+        return ++matched < marked.size();
+    };
+    if (!ForEachLine(log.Descriptor(), logSize, next))
+        return false;
+    *compaction = !marked.empty() && oldLines > static_cast<int64_t>(marked.size()) &&
+                  matched == marked.size();
+    return true;
+}
+
+bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held) {
+    const int64_t size = backup.Length();
+    const int64_t end = size < 0 ? -1 : LastLineEnd(backup, 0, size);
+    if (end < 0)
+        return false;
+    std::string line(static_cast<size_t>(size - end), '\0');
+    if (backup.ReadAt(end, line.data(), line.size()) != line.size())
+        return false;
+    *held = line.empty();
+    const int64_t logSize = log.Length();
+    if (*held || logSize < 0)
+        return logSize >= 0 || *held;
+    // Blocks overlap by the line's length, so that no occurrence falls between two.
+    std::string block(std::max<size_t>(64 << 10, line.size() * 2), '\0');
+    const int64_t step = static_cast<int64_t>(block.size() - line.size() + 1);
+    for (int64_t at = 0; at < logSize && !*held; at += step) {
+        const size_t n = log.ReadAt(at, block.data(), block.size());
+        if (n == 0)
+            return false;
+        *held = memmem(block.data(), n, line.data(), line.size()) != nullptr;
+    }
+    return true;
+}

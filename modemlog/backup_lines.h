@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "modemlog/line_digest.h"
+#include "platform/text_stream.h"
+
+// What a compaction must know of the previous backup before it may delete it: a writer that kept
+// the old log open appended to the backup after the swap, and a log rotated or created anew holds
+// none of it, so the backup can hold marker lines that the log does not.
+
+// Offset just past the last LF in [from, size) of the file on disk, `from` where there is none,
+// -1 on a read error.
+int64_t LastLineEnd(TextStream& file, int64_t from, int64_t size);
+
+// The last marker line among the file's finished lines, those ending in LF, read back from its
+// end: the one the compaction that made the backup copied last, unless lines came after it.
+// `*found` is false where there is none; false on a read error.
+bool FindLastMarkerLine(TextStream& file, bool* found, LineDigest* last);
+
+// Puts into `out` (written so far, and readable through `outFd`), right after the last of its
+// lines that is a marker line of `backup`, the marker lines of `backup` that follow that one; all
+// of them, at the start, where `out` holds none. False on an error.
+bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd);
+
+// True when each marker line among the finished lines of `file` is a line of `log` too.
+bool MarkerLinesHeldBy(TextStream& file, TextStream& log);
+
+// Whether the bytes after the last line end of `backup`, a line its writer has not finished, are
+// somewhere in `log`, where a compaction carried them. False on a read error.
+bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held);
+
+// Whether `log` begins with the marker lines of `old`, which has lines without a marker: `old` is
+// a log that a compaction made `log` of, not a compaction's own output. False on a read error.
+bool IsCompactionOf(TextStream& log, TextStream& old, bool* compaction);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "modemlog/line_digest.h"
+#include "modemlog/marker_scanner.h"
+#include "platform/text_stream.h"
+
+// Copies the lines that have a marker in any of their pieces, each whole with its line end, and
+// tells each one copied, with its digest, to `copied`. The first `skip` marker lines are passed
+// over. Of a line too long to be judged at once nothing is written until a marker turns up in it;
+// the part before is then read again from the log, so that a long line without one never takes
+// disk space.
+class MarkerLineCopy : public MarkerVisitor {
+public:
+    using Copied = std::function<void(const LineDigest&)>;
+
+    MarkerLineCopy(TextStream& log, TextStream& out, Copied copied = {}, int64_t skip = 0)
+        : m_log(log), m_out(out), m_copied(std::move(copied)), m_skip(skip) {}
+
+    void Piece(const char*, bool, bool) override;
+    void LongLineStart(int64_t offset) override;
+    void LineBytes(const char* data, size_t size) override;
+    void LineEnd(bool hadMarker) override;
+
+    bool ok() const { return m_ok; }
+
+private:
+    void CopyHeldBytes();
+    void Write(const char* data, size_t size);
+
+    TextStream& m_log;
+    TextStream& m_out;
+    Copied m_copied;
+    int64_t m_skip;
+    bool m_lineHasMarker = false;
+    int64_t m_heldFrom = -1;
+    size_t m_held = 0;
+    LineDigest m_digest;
+    bool m_ok = true;
+};

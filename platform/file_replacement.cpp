@@ -1,0 +1,265 @@
+#include "platform/file_replacement.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/native_directory.h"
+#include "platform/syscalls.h"
+
+namespace {
+
+bool Unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+FileIdentity IdentityAt(const std::string& path) {
+    struct stat st;
+    return sys::Lstat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
+}
+
+// Some file systems (exFAT through FUSE) cannot refuse to replace in the rename itself; there the
+// target's absence is checked just before.
+int RenameWithoutReplacing(const char* from, const char* to) {
+    if (sys::RenameNoReplace(from, to) == 0)
+        return 0;
+    if (!Unsupported(errno))
+        return -1;
+    struct stat st;
+    if (sys::Lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return errno == ENOENT ? sys::RenameReplace(from, to) : -1;
+}
+
+bool CopyRange(int from, off_t begin, off_t end, int to) {
+    char buffer[64 * 1024];
+    while (begin < end) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(end - begin, sizeof buffer));
+        const ssize_t n = sys::Pread(from, buffer, want, begin);
+        if (n <= 0)
+            return false;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = sys::Write(to, buffer + done, static_cast<size_t>(n - done));
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        begin += n;
+    }
+    return true;
+}
+
+// Security labels belong to the new file's own place; the rest must come along.
+bool MustCopy(std::string_view name) {
+    return !name.starts_with("security.");
+}
+
+bool CopyExtendedAttributes(int from, int to) {
+    const ssize_t size = sys::Flistxattr(from, nullptr, 0);
+    if (size < 0)
+        return Unsupported(errno) || errno == ENOTSUP;
+    std::vector<char> names(static_cast<size_t>(size));
+    const ssize_t listed = sys::Flistxattr(from, names.data(), names.size());
+    if (listed < 0)
+        return false;
+    for (size_t at = 0; at < static_cast<size_t>(listed);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = sys::Fgetxattr(from, name, nullptr, 0);
+        std::vector<char> value(length > 0 ? static_cast<size_t>(length) : 0);
+        const bool copied = length >= 0 &&
+                            sys::Fgetxattr(from, name, value.data(), value.size()) == length &&
+                            sys::Fsetxattr(to, name, value.data(), value.size()) == 0;
+        if (!copied && MustCopy(name))
+            return false;
+    }
+    return true;
+}
+
+// A write past the file-size limit would otherwise end the process without a word; ignored, it
+// leaves an error to report.
+void KeepFileSizeLimitFromEndingTheProcess() {
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace
+
+FileIdentity FileIdentity::Of(const struct stat& st) {
+    return FileIdentity{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool FileIdentity::SameFileAs(const FileIdentity& other) const {
+    return exists == other.exists && (!exists || (device == other.device && inode == other.inode));
+}
+
+bool FileIdentity::UnchangedFrom(const FileIdentity& other) const {
+    return SameFileAs(other) && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+}
+
+FileReplacement::~FileReplacement() {
+    if (m_fd < 0)
+        return;
+    sys::Close(m_fd);
+    if (!m_keep)
+        sys::Unlink(m_temporary.c_str());
+}
+
+bool FileReplacement::Create(const std::string& temporary, const std::function<bool()>& isStale) {
+    if (m_fd >= 0)
+        return false;
+    struct stat st;
+    if (sys::Lstat(temporary.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)
+            return false;
+        if (!isStale() || sys::Unlink(temporary.c_str()) != 0)
+            return false;
+    }
+    KeepFileSizeLimitFromEndingTheProcess();
+    // O_EXCL refuses a name that was taken meanwhile, and O_NOFOLLOW a planted link.
+    m_fd = sys::Open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        return false;
+    m_temporary = temporary;
+    return true;
+}
+
+bool FileReplacement::TakeAttributesOf(int originalFd) {
+    struct stat original;
+    if (m_fd < 0 || sys::Fstat(originalFd, &original) != 0)
+        return false;
+    // Only root can give the file back to its owner; anyone may keep a group they belong to.
+    sys::Fchown(m_fd, geteuid() == 0 ? original.st_uid : static_cast<uid_t>(-1), original.st_gid);
+    return sys::Fchmod(m_fd, original.st_mode & 07777) == 0 &&
+           CopyExtendedAttributes(originalFd, m_fd);
+}
+
+FileReplacement::Exchange FileReplacement::ExchangeChecked(const std::string& target,
+                                                           const FileIdentity& expected,
+                                                           bool unchanged, SwapOutcome* refusal) {
+    *refusal = SwapOutcome::NotSwapped;
+    struct stat ours;
+    if (m_fd < 0 || sys::Fsync(m_fd) != 0 || sys::Fstat(m_fd, &ours) != 0)
+        return Exchange::Refused;
+    m_written = ours.st_size;
+    if (!expected.exists) {
+        if (sys::RenameNoReplace(m_temporary.c_str(), target.c_str()) == 0)
+            return m_keep = true, Exchange::Done;
+        if (errno == EEXIST)
+            *refusal = SwapOutcome::FileChanged;
+        return Unsupported(errno) ? Exchange::Unsupported : Exchange::Refused;
+    }
+    if (sys::RenameExchange(m_temporary.c_str(), target.c_str()) != 0) {
+        if (errno == ENOENT)
+            *refusal = SwapOutcome::FileChanged;
+        return Unsupported(errno) ? Exchange::Unsupported : Exchange::Refused;
+    }
+    // The check comes after the exchange, so nothing can come between it and the swap.
+    const FileIdentity displaced = IdentityAt(m_temporary);
+    if (unchanged ? displaced.UnchangedFrom(expected) : displaced.SameFileAs(expected))
+        return m_keep = true, Exchange::Done;
+    if (sys::RenameExchange(m_temporary.c_str(), target.c_str()) != 0) {
+        *refusal = SwapOutcome::SwappedIncomplete;
+        m_keep = true;
+        return Exchange::Refused;
+    }
+    HandOnAppendedBytes(target);
+    *refusal = SwapOutcome::FileChanged;
+    return Exchange::Refused;
+}
+
+// While the new file stood at the name for an instant, another program may have appended to it;
+// those bytes belong to the file that is there again.
+void FileReplacement::HandOnAppendedBytes(const std::string& target) {
+    struct stat now;
+    if (sys::Fstat(m_fd, &now) != 0 || now.st_size <= m_written)
+        return;
+    const int fd = sys::Open(target.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    CopyRange(m_fd, m_written, now.st_size, fd);
+    sys::Close(fd);
+}
+
+SwapOutcome FileReplacement::Replace(const std::string& target, const FileIdentity& expected,
+                                     bool unchanged) {
+    SwapOutcome refusal;
+    switch (ExchangeChecked(target, expected, unchanged, &refusal)) {
+    case Exchange::Done:
+        if (expected.exists)
+            sys::Unlink(m_temporary.c_str());
+        break;
+    case Exchange::Refused:
+        return refusal;
+    case Exchange::Unsupported: {
+        // Without an exchange the check must come just before the rename.
+        const FileIdentity now = IdentityAt(target);
+        if (!(unchanged ? now.UnchangedFrom(expected) : now.SameFileAs(expected)))
+            return SwapOutcome::FileChanged;
+        if (sys::RenameReplace(m_temporary.c_str(), target.c_str()) != 0)
+            return SwapOutcome::NotSwapped;
+        m_keep = true;
+        break;
+    }
+    }
+    SyncDirectoryOf(target);
+    return SwapOutcome::Swapped;
+}
+
+SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
+                                               const FileIdentity& expected,
+                                               const std::string& backup) {
+    SwapOutcome refusal;
+    switch (ExchangeChecked(target, expected, false, &refusal)) {
+    case Exchange::Done:
+        break;
+    case Exchange::Refused:
+        return refusal;
+    case Exchange::Unsupported:
+        return ReplaceKeepingOldByRenames(target, expected, backup);
+    }
+    // The old file now stands at the temporary name.
+    const bool moved = sys::RenameReplace(m_temporary.c_str(), backup.c_str()) == 0;
+    SyncDirectoryOf(target);
+    return moved ? SwapOutcome::Swapped : SwapOutcome::SwappedIncomplete;
+}
+
+// Without an exchange the file must leave its name for a moment, and a file that another program
+// creates there meanwhile keeps it. Once the old backup is gone the disk cannot be as it was.
+SwapOutcome FileReplacement::ReplaceKeepingOldByRenames(const std::string& target,
+                                                        const FileIdentity& expected,
+                                                        const std::string& backup) {
+    const bool backupDeleted = sys::Unlink(backup.c_str()) == 0;
+    if (!backupDeleted && errno != ENOENT)
+        return SwapOutcome::NotSwapped;
+    const auto failed = [&](SwapOutcome asItWas) {
+        if (!backupDeleted)
+            return asItWas;
+        m_keep = true;
+        return SwapOutcome::SwappedIncomplete;
+    };
+    if (RenameWithoutReplacing(target.c_str(), backup.c_str()) != 0)
+        return failed(SwapOutcome::NotSwapped);
+    if (!IdentityAt(backup).SameFileAs(expected)) {
+        if (RenameWithoutReplacing(backup.c_str(), target.c_str()) != 0)
+            return m_keep = true, SwapOutcome::SwappedIncomplete;
+        return failed(SwapOutcome::FileChanged);
+    }
+    if (RenameWithoutReplacing(m_temporary.c_str(), target.c_str()) != 0) {
+        if (RenameWithoutReplacing(backup.c_str(), target.c_str()) != 0)
+            return m_keep = true, SwapOutcome::SwappedIncomplete;
+        return failed(SwapOutcome::NotSwapped);
+    }
+    m_keep = true;
+    SyncDirectoryOf(target);
+    return SwapOutcome::Swapped;
+}

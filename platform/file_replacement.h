@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What a file was when it was read, so that a swap can tell whether the file at the name is
+// still that one.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+
+    static FileIdentity Of(const struct stat& st);
+    bool SameFileAs(const FileIdentity& other) const;
+    // The same file, and nothing written to it since.
+    bool UnchangedFrom(const FileIdentity& other) const;
+};
+
+enum class SwapOutcome {
+    NotSwapped,  // the disk as it was; the new file is deleted
+    FileChanged, // likewise, because the file at the name is no longer the one that was read
+    Swapped,
+    // The disk is neither as it was nor as wanted; every file is left where it stands.
+    SwappedIncomplete,
+};
+
+// A new version of a file, written beside it under a temporary name and put in its place in one
+// step, the one way this program replaces a file. Paths are native; the caller holds the
+// directory's DirectoryLock throughout, so that no other run of ours uses the temporary name.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    // Deletes the temporary file unless it was swapped in or the swap was left incomplete.
+    ~FileReplacement();
+
+    // Creates the temporary file, new and readable by its owner alone. One already at the name is
+    // deleted first only when it is a regular file of ours with one name and `isStale` agrees;
+    // else the creation fails.
+    bool Create(const std::string& temporary, const std::function<bool()>& isStale);
+    int Descriptor() const { return m_fd; }
+    const std::string& temporary() const { return m_temporary; }
+
+    // The mode of `original`, its owner and group where we may give them, and its extended
+    // attributes, ACLs among them (after the mode, which would otherwise rewrite the ACL's mask).
+    bool TakeAttributesOf(int originalFd);
+
+    // Makes the new file durable and puts it at `target`, which must still be `expected` (and,
+    // with `unchanged`, unwritten since); an `expected` that does not exist must still not. The
+    // file it displaces is deleted.
+    SwapOutcome Replace(const std::string& target, const FileIdentity& expected, bool unchanged);
+
+    // The same, but the displaced file goes to `backup`, replacing whatever is there.
+    SwapOutcome ReplaceKeepingOld(const std::string& target, const FileIdentity& expected,
+                                  const std::string& backup);
+
+private:
+    enum class Exchange { Done, Refused, Unsupported };
+    Exchange ExchangeChecked(const std::string& target, const FileIdentity& expected,
+                             bool unchanged, SwapOutcome* refusal);
+    void HandOnAppendedBytes(const std::string& target);
+    SwapOutcome ReplaceKeepingOldByRenames(const std::string& target, const FileIdentity& expected,
+                                           const std::string& backup);
+
+    int m_fd = -1;
+    std::string m_temporary;
+    off_t m_written = 0; // the new file's length when it was put in place
+    bool m_keep = false; // swapped in, or left where it stands
+};
