@@ -5,6 +5,7 @@
 #include "framework/cwnd.h"
 #include "framework/dialog_controls.h"
 #include "framework/dialog_window.h"
+#include "framework/text_codec.h"
 
 namespace {
 
@@ -18,7 +19,12 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate != FALSE) {
-        control->GetWindowText(value);
+        std::string text;
+        control->GetWindowText(text);
+        // A control that still shows the member leaves its bytes as they are: bytes that are no
+        // Shift_JIS character show as U+FFFD, which would come back as other bytes.
+        if (text != FromQString(ToQString(value)))
+            value = text;
         return;
     }
     // The whole current text takes part in the comparison: a member that equals only the start

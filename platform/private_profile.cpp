@@ -2,18 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstdlib>
 #include <optional>
-#include <random>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/atoi.h"
+#include "platform/directory_lock.h"
+#include "platform/file_replacement.h"
 #include "platform/native_directory.h"
 #include "platform/native_path.h"
 #include "platform/syscalls.h"
@@ -23,7 +22,9 @@ namespace {
 
 constexpr size_t kMaxTextBytes = 4095;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr mode_t kNewFileMode = 0600;
+// Saves of other programs that each land between our reading and our swap; more in a row than
+// this means something saves the file without end.
+constexpr int kSaveAttempts = 100;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -179,6 +180,10 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
     const std::string_view eol = LineEndOf(text);
     const std::string encoded = EncodeValue(value);
     std::string result;
+    // A value that reads as the one to store is left as it stands, quotes and blanks and all.
+    if (where.keyLine && DecodeValue(text.substr(where.valueBegin, lines[*where.keyLine].end -
+                                                                       where.valueBegin)) == value)
+        return std::string(text);
     if (where.keyLine) {
         result.append(text.substr(0, where.valueBegin));
         result.append(encoded);
@@ -264,15 +269,34 @@ int LoadFile(const std::string& native, int flags, std::string* text, mode_t* mo
     return error;
 }
 
-// The current contents for an update: empty for a missing file; false when the file exists but
-// cannot be both read and written, as a read-only settings file must stay as it is.
-bool LoadForUpdate(const std::string& native, std::string* text, mode_t* mode) {
-    const int error = LoadFile(native, O_RDWR, text, mode);
-    if (error == ENOENT) {
-        text->clear();
-        *mode = kNewFileMode;
+// The file as an update found it: its text, what it was (to tell at the swap whether another
+// program has saved meanwhile), and a descriptor on it for its mode and attributes.
+struct Stored {
+    std::string text;
+    FileIdentity identity;
+    int fd = -1;
+
+    Stored() = default;
+    Stored(const Stored&) = delete;
+    Stored& operator=(const Stored&) = delete;
+    ~Stored() {
+        if (fd >= 0)
+            sys::Close(fd);
     }
-    return error == 0 || error == ENOENT;
+};
+
+// Empty for a missing file; false when the file exists but cannot be both read and written, as a
+// read-only settings file must stay as it is.
+bool LoadForUpdate(const std::string& native, Stored* stored) {
+    stored->fd = sys::Open(native.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (stored->fd < 0)
+        return errno == ENOENT;
+    struct stat st;
+    if (sys::Fstat(stored->fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !ReadAll(stored->fd, &stored->text))
+        return false;
+    stored->identity = FileIdentity::Of(st);
+    return true;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -294,75 +318,33 @@ std::string HiddenName(const std::string& native) {
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
-// A name in the file's own directory that nobody else can have taken: O_EXCL refuses an existing
-// file and O_NOFOLLOW a planted link.
-int CreateTemporary(const std::string& native, mode_t mode, std::string* temporary) {
-    const std::string prefix =
+// Readers see the old file or the new one whole, never a part of either; a file that another
+// program saved since `stored` was read is not replaced.
+SwapOutcome ReplaceFile(const std::string& native, const Stored& stored, std::string_view text) {
+    FileReplacement replacement;
+    // Under the directory's lock no save of ours is under way: one at the name was left by a
+    // save that died.
+    const std::string temporary =
         DirectoryOf(native) + "/" + HiddenName(native) + std::string(kTemporarySuffix);
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *temporary = prefix + std::to_string(random() % 1000000);
-        const int fd = sys::Open(temporary->c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    if (!replacement.Create(temporary, [] { return true; }) ||
+        !WriteAll(replacement.Descriptor(), text) ||
+        (stored.fd >= 0 && !replacement.TakeAttributesOf(stored.fd)))
+        return SwapOutcome::NotSwapped;
+    return replacement.Replace(native, stored.identity, true);
 }
 
-// Readers see the old file or the new one whole, never a part of either.
-bool ReplaceFile(const std::string& native, std::string_view contents, mode_t mode) {
-    std::string temporary;
-    const int fd = CreateTemporary(native, mode, &temporary);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, contents) && sys::Fsync(fd) == 0;
-    ok = sys::Close(fd) == 0 && ok;
-    ok = ok && sys::RenameReplace(temporary.c_str(), native.c_str()) == 0;
-    if (!ok) {
-        sys::Unlink(temporary.c_str());
-        return false;
-    }
-    SyncDirectoryOf(native);
+// A settings file that is a symbolic link, into a folder of dotfiles say, is saved where it leads.
+bool FollowLink(std::string* native) {
+    struct stat st;
+    if (sys::Lstat(native->c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return true;
+    char* target = ::realpath(native->c_str(), nullptr);
+    if (!target)
+        return false; // a link that leads nowhere: there is no file of its to replace
+    *native = target;
+    std::free(target);
     return true;
 }
-
-// Saves of the same file by two processes take turns on a lock of the file's directory, which
-// leaves nothing behind on disk. A save holds it for milliseconds; one that holds it longer is
-// not waited for. Where the file system has no such locks the save goes on without.
-constexpr auto kLockPatience = std::chrono::seconds(2);
-
-class UpdateLock {
-public:
-    explicit UpdateLock(const std::string& native) {
-        m_fd = sys::Open(DirectoryOf(native).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-        while (sys::Flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK) {
-                m_held = errno == ENOLCK || errno == EBADF || errno == EOPNOTSUPP;
-                return;
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        m_held = true;
-    }
-    ~UpdateLock() {
-        if (m_fd >= 0)
-            sys::Close(m_fd);
-    }
-    UpdateLock(const UpdateLock&) = delete;
-    UpdateLock& operator=(const UpdateLock&) = delete;
-    bool held() const { return m_held; }
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-};
 
 bool IsDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -424,24 +406,39 @@ bool WritePrivateProfileKeys(const std::string& section,
         return false;
     if (IsBareName(file) && !CreateWindowsDirectory())
         return false;
-    std::string native, text;
-    mode_t mode;
-    if (!ResolveFile(file, &native))
+    std::string native;
+    if (!ResolveFile(file, &native) || !FollowLink(&native))
         return false;
-    const UpdateLock lock(native);
+    // Saves of ours take turns, however long another one takes.
+    const DirectoryLock lock(DirectoryOf(native), DirectoryLock::Wait::Yes);
     if (!lock.held())
         return false;
     DeleteStaleTemporaries(native);
-    if (!LoadForUpdate(native, &text, &mode))
-        return false;
-    // A key that cannot be stored is refused alone, as a write of its own would be.
-    bool allStorable = true;
-    std::string updated = text;
-    for (const auto& [key, value] : keys) {
-        if (IsStorableKey(key) && !HasLineBreakOrNul(value))
-            updated = WithValue(updated, section, key, value);
-        else
-            allStorable = false;
+    // Another program's save between our reading and our swap is found at the swap: the keys are
+    // then stored again into what it saved.
+    for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+        Stored stored;
+        if (!LoadForUpdate(native, &stored))
+            return false;
+        // A key that cannot be stored is refused alone, as a write of its own would be.
+        bool allStorable = true;
+        std::string updated = stored.text;
+        for (const auto& [key, value] : keys) {
+            if (IsStorableKey(key) && !HasLineBreakOrNul(value))
+                updated = WithValue(updated, section, key, value);
+            else
+                allStorable = false;
+        }
+        if (updated == stored.text)
+            return allStorable;
+        switch (ReplaceFile(native, stored, updated)) {
+        case SwapOutcome::Swapped:
+            return allStorable;
+        case SwapOutcome::FileChanged:
+            continue;
+        default:
+            return false;
+        }
     }
-    return (updated == text || ReplaceFile(native, updated, mode)) && allStorable;
+    return false;
 }

@@ -304,10 +304,10 @@ TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
         int error;
     };
     const Case kCases[] = {
-        {"open", sys::Op::Open, EACCES},    {"read", sys::Op::Read, EIO},
-        {"stat", sys::Op::Stat, EIO},       {"write", sys::Op::Write, ENOSPC},
-        {"fsync", sys::Op::Fsync, EIO},     {"close", sys::Op::Close, EIO},
-        {"rename", sys::Op::Rename, EXDEV},
+        {"open", sys::Op::Open, EACCES},        {"read", sys::Op::Read, EIO},
+        {"stat", sys::Op::Stat, EIO},           {"write", sys::Op::Write, ENOSPC},
+        {"fsync", sys::Op::Fsync, EIO},         {"attributes", sys::Op::Xattr, EIO},
+        {"exchange", sys::Op::Exchange, EXDEV},
     };
     const std::string before = "; keep\r\n[App]\r\nKey=old\r\nOther=1\r\n";
     for (const Case& c : kCases) {

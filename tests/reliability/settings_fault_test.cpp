@@ -42,7 +42,19 @@ TEST(SettingsFaults, EveryOperationFailingOnceOrFromThereOn) {
                     {
                         FaultPlan plan(n, onward, error);
                         SaveSettings("DIALTLY", scene.changed());
-                        temporaryUndeletable = plan.FailedUnlinkOf("/.DIALTLY.INI.tmp");
+                        // A swap that could be neither checked nor undone leaves both files as
+                        // they stand.
+                        int exchange = 0;
+                        for (size_t i = 0; i < plan.calls().size(); ++i) {
+                            if (plan.calls()[i].op == sys::Op::Exchange)
+                                exchange = static_cast<int>(i) + 1;
+                        }
+                        bool failedAfterSwap = false;
+                        for (int k = exchange + 1;
+                             exchange > 0 && k <= static_cast<int>(plan.calls().size()); ++k)
+                            failedAfterSwap = failedAfterSwap || plan.Failed(k);
+                        temporaryUndeletable =
+                            plan.FailedUnlinkOf("/.DIALTLY.INI.tmp") || failedAfterSwap;
                     }
                     ++runs;
                     const std::string disk = scene.DiskProblems(temporaryUndeletable);
