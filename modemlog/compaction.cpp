@@ -21,6 +21,7 @@
 #include "platform/path_split.h"
 #include "platform/syscalls.h"
 #include "platform/text_stream.h"
+#include "platform/writers.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ public:
             return FinishInterruptedRun();
         if (!m_replacement.Create(m_paths.temporary, [&] { return leftover == Leftover::Stale; }))
             return Failure(kNoTemporary);
-        const int out = ::fcntl(m_replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
+        const int out = sys::Fcntl(m_replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
         if (!m_out.AttachForWriting(out) || !OpenBackup(logStat) || !Copy() ||
             !m_replacement.TakeAttributesOf(m_log.Descriptor()))
             return Failure(kCompactionFailed);
@@ -171,8 +172,10 @@ private:
     }
 
     Outcome Swap(const FileIdentity& log) {
-        // A writer appending to the backup right now would lose what it appends next.
-        if (m_backup.IsOpen() && m_backup.Length() != m_backupSize)
+        // A writer that still appends to the backup, having kept the log open since a compaction
+        // made it the backup, would lose all it appends once the backup is replaced.
+        if (m_backup.IsOpen() &&
+            (m_backup.Length() != m_backupSize || KnownToBeOpenForWriting(m_backup.Descriptor())))
             return Failure(kCompactionFailed);
         switch (m_replacement.ReplaceKeepingOld(m_paths.log, log, m_paths.backup)) {
         case SwapOutcome::Swapped:

@@ -13,7 +13,7 @@ std::string FollowLinks(const std::string& path) {
     struct stat st;
     if (!NativePath(path, &native) || sys::Lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
-    char* resolved = ::realpath(native.c_str(), nullptr);
+    char* resolved = sys::Realpath(native.c_str());
     if (!resolved)
         return path;
     const bool held = Utf8ToSjisExact(resolved, &sjis);

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/syscalls.h"
 
 std::string GetModuleFileNameA() {
     std::vector<char> buffer(256);
     for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        const ssize_t n = sys::Readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0)
             return std::string();
         if (static_cast<size_t>(n) < buffer.size()) {

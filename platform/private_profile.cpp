@@ -1,6 +1,5 @@
 #include "platform/private_profile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -338,7 +337,7 @@ bool FollowLink(std::string* native) {
     struct stat st;
     if (sys::Lstat(native->c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return true;
-    char* target = ::realpath(native->c_str(), nullptr);
+    char* target = sys::Realpath(native->c_str());
     if (!target)
         return false; // a link that leads nowhere: there is no file of its to replace
     *native = target;
@@ -355,19 +354,17 @@ bool IsDigits(std::string_view text) {
 void DeleteStaleTemporaries(const std::string& native) {
     const std::string directory = DirectoryOf(native);
     const std::string prefix = HiddenName(native) + std::string(kTemporarySuffix);
-    DIR* entries = opendir(directory.c_str());
-    if (!entries)
+    std::vector<std::string> names;
+    if (sys::ListDirectory(directory.c_str(), &names) != 0)
         return;
-    while (const dirent* entry = readdir(entries)) {
-        const std::string_view name = entry->d_name;
+    for (const std::string& name : names) {
+        const std::string path = directory + "/" + name;
         struct stat st;
-        if (!name.starts_with(prefix) || !IsDigits(name.substr(prefix.size())) ||
-            fstatat(dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+        if (!name.starts_with(prefix) || !IsDigits(std::string_view(name).substr(prefix.size())) ||
+            sys::Lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
             continue;
-        sys::Unlink((directory + "/" + entry->d_name).c_str());
+        sys::Unlink(path.c_str());
     }
-    closedir(entries);
 }
 
 std::optional<std::string> ReadStored(const std::string& section, const std::string& key,

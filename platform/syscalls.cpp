@@ -1,7 +1,9 @@
 #include "platform/syscalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -123,6 +125,33 @@ int Fsetxattr(int fd, const char* name, const void* value, size_t size) {
 
 int AccessEffective(const char* path, int mode) {
     return Injected(Op::Access, path) ? -1 : ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+}
+
+char* Realpath(const char* path) {
+    return Injected(Op::Resolve, path) ? nullptr : ::realpath(path, nullptr);
+}
+
+ssize_t Readlink(const char* path, char* buffer, size_t size) {
+    return Injected(Op::Resolve, path) ? -1 : ::readlink(path, buffer, size);
+}
+
+int Fcntl(int fd, int command, int argument) {
+    return Injected(Op::Control, nullptr) ? -1 : ::fcntl(fd, command, argument);
+}
+
+int ListDirectory(const char* path, std::vector<std::string>* names) {
+    if (Injected(Op::List, path))
+        return -1;
+    DIR* entries = ::opendir(path);
+    if (!entries)
+        return -1;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names->push_back(name);
+    }
+    ::closedir(entries);
+    return 0;
 }
 
 int Fstat(int fd, struct stat* st) {

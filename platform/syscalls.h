@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 // Every file system call of the core goes through here, so that tests can make any one of them
 // fail with a chosen errno and show that no failure is ever taken for success.
@@ -27,6 +29,9 @@ enum class Op {
     Truncate,
     Xattr,
     Access,
+    Resolve,
+    Control,
+    List,
 };
 
 // Returns 0 to let the call run, or the errno with which it fails instead.
@@ -54,6 +59,13 @@ ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
 int Fsetxattr(int fd, const char* name, const void* value, size_t size);
 // faccessat(2) with the effective ids, as the kernel checks them on open.
 int AccessEffective(const char* path, int mode);
+// realpath(3): the result is the caller's to free, nullptr on failure.
+char* Realpath(const char* path);
+ssize_t Readlink(const char* path, char* buffer, size_t size);
+// fcntl(2) with an integer argument.
+int Fcntl(int fd, int command, int argument = 0);
+// The names in a directory but "." and "..".
+int ListDirectory(const char* path, std::vector<std::string>* names);
 int Fstat(int fd, struct stat* st);
 int Stat(const char* path, struct stat* st);
 int Lstat(const char* path, struct stat* st);

@@ -50,8 +50,8 @@ int KeepRegularFile(int fd, off_t* size = nullptr) {
         sys::Close(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int flags = sys::Fcntl(fd, F_GETFL);
+    if (flags < 0 || sys::Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         sys::Close(fd);
         return -1;
     }

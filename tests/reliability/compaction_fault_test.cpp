@@ -67,10 +67,14 @@ TEST(CompactionFaults, EveryOperationFailingOnceOrFromThereOn) {
                         FaultPlan plan(n, onward, error);
                         outcome = CompactLog(scene.log());
                         temporaryUndeletable = plan.FailedUnlinkOf("/$DIALTLY.TMP");
-                        // an open, or the check of what it opened
+                        // an open, or the checks of what it opened (its type, its blocking mode)
                         const int logOpen = OpenOf(plan.calls(), "/Modemlog.txt");
+                        const auto refusedAt = [&](int open) {
+                            return open > 0 && (plan.Failed(open) || plan.Failed(open + 1) ||
+                                                plan.Failed(open + 2) || plan.Failed(open + 3));
+                        };
                         const int temporaryOpen = OpenOf(plan.calls(), "/$DIALTLY.TMP");
-                        logRefused = plan.Failed(logOpen) || plan.Failed(logOpen + 1);
+                        logRefused = refusedAt(logOpen);
                         // or the lock on the directory that keeps other runs off its name
                         const int directoryOpen = OpenOf(plan.calls(), dir.path());
                         temporaryRefused =

@@ -100,6 +100,12 @@ const char* OpName(sys::Op op) {
         return "xattr";
     case sys::Op::Access:
         return "access";
+    case sys::Op::Resolve:
+        return "resolve";
+    case sys::Op::Control:
+        return "control";
+    case sys::Op::List:
+        return "list";
     }
     return "?";
 }
