@@ -1,6 +1,7 @@
 // A fuzzed modem log read both ways: the block-wise scan's total and compaction must equal the
 // plain fgets-and-strstr reading byte for byte, and compaction must keep the log as its backup.
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fail("the scan's total differs from the plain reading's");
 
     std::string expected, compacted, backup;
+    // The last input's backup would hold lines that this log lacks, to be carried over.
+    std::remove((ScratchDirectory() + "/Modemlog.BAK").c_str());
     if (!ReferenceCompaction(path, &expected))
         Fail("the reference cannot read the log");
     if (!CompactLog(path).succeeded)

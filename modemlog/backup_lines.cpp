@@ -1,7 +1,6 @@
 #include "modemlog/backup_lines.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -200,17 +199,23 @@ bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held) {
     if (backup.ReadAt(end, line.data(), line.size()) != line.size())
         return false;
     *held = line.empty();
+    if (*held)
+        return true;
+    bool found = false;
+    LineDigest last;
     const int64_t logSize = log.Length();
-    if (*held || logSize < 0)
-        return logSize >= 0 || *held;
-    // Blocks overlap by the line's length, so that no occurrence falls between two.
-    std::string block(std::max<size_t>(64 << 10, line.size() * 2), '\0');
-    const int64_t step = static_cast<int64_t>(block.size() - line.size() + 1);
-    for (int64_t at = 0; at < logSize && !*held; at += step) {
-        const size_t n = log.ReadAt(at, block.data(), block.size());
-        if (n == 0)
-            return false;
-        *held = memmem(block.data(), n, line.data(), line.size()) != nullptr;
-    }
+    if (logSize < 0 || !FindLastMarkerLine(backup, &found, &last))
+        return false;
+    // The compaction put it right after the last of the lines it copied before it.
+    int64_t at = 0;
+    if (found && !ForEachLine(log.Descriptor(), logSize, [&](const LineDigest& d, int64_t lineEnd) {
+            if (d == last)
+                at = lineEnd;
+            return true;
+        }))
+        return false;
+    std::string there(line.size(), '\0');
+    *held = (!found || at > 0) && log.ReadAt(at, there.data(), there.size()) == there.size() &&
+            there == line;
     return true;
 }

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -444,6 +449,161 @@ TEST_F(CompactionTest, DerivedPathsHoldAtMost259Bytes) {
             EXPECT_EQ(ReadFileBytes(log), m_after);
         }
     }
+}
+
+// What the backup holds that the log lacks: lines a writer appended to the old file after the
+// swap, a log rotated or made anew. None of it may go with the backup.
+TEST_F(CompactionTest, CarriesTheBackupsLinesThatTheLogLacksToTheirPlace) {
+    const std::string c1 = Marked("06-10-1998 21:00:00", u8"接続が確立しました。");
+    const std::string s1 = Marked("06-10-1998 21:30:00", u8"セッションの統計");
+    const std::string c2 = Marked("06-10-1998 22:00:00", u8"接続を確立しました。");
+    const std::string s2 = Marked("06-10-1998 22:30:00", u8"ｾｯｼｮﾝの統計");
+    const std::string c3 = Marked("06-11-1998 08:00:00", u8"接続が確立しました。");
+    const std::string chat = Plain("06-10-1998 21:00:01 - 115200 bps");
+    struct Case {
+        const char* name;
+        std::string backup, log, want;
+    };
+    const Case kCases[] = {
+        {"the backup's lines are all in the log", chat + c1 + chat + s1, c1 + s1 + chat + c2,
+         c1 + s1 + c2},
+        {"a writer appended to the old file after the swap", chat + c1 + chat + s1 + chat + c2,
+         c1 + s1 + s2 + chat + c3, c1 + s1 + c2 + s2 + c3},
+        {"lines after the last one the log holds, several", c1 + chat + s1 + c2 + chat + s2,
+         c1 + c3, c1 + s1 + c2 + s2 + c3},
+        {"a log made anew holds none of them", chat + c1 + s1, chat + c2 + s2, c1 + s1 + c2 + s2},
+        {"an empty log", c1 + s1, "", c1 + s1},
+        {"the same line twice: after the last of them", c1 + s1 + c1 + c2, c1 + s1 + c1 + c3,
+         c1 + s1 + c1 + c2 + c3},
+        {"a backup without marker lines", chat + chat, chat + c1, c1},
+        {"the log's half line stays last", chat + c1 + c2, c1 + "06-11-1998 08:0",
+         c1 + c2 + "06-11-1998 08:0"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_backup, c.backup);
+        WriteFileBytes(m_log, c.log);
+        EXPECT_EQ(CompactLog(m_log), Compacted());
+        EXPECT_EQ(ReadFileBytes(m_log), c.want);
+        EXPECT_EQ(ReadFileBytes(m_backup), c.log);
+        EXPECT_FALSE(FileExists(m_temp));
+    }
+}
+
+TEST_F(CompactionTest, ABackupThatMayStillBeWrittenStays) {
+    const std::string line = Marked("06-10-1998 21:00:00", u8"接続が確立しました。");
+    struct Case {
+        const char* name;
+        std::string backup, log;
+        Outcome want;
+    };
+    const Case kCases[] = {
+        // Half a line that a writer put there after the log was read, to finish it there.
+        {"a half line the log does not hold", line + "06-10-19", line, Stop(kFailed)},
+        {"the half line elsewhere in the log", line + "06-10-19", "06-10-19\r\n" + line,
+         Stop(kFailed)},
+        // The compaction that made the backup carried it over, after the lines before it.
+        {"a half line the log holds", line + "06-10-19", line + "06-10-19", Compacted()},
+        {"a half line the log holds, finished since", line + "06-10-19",
+         line + "06-10-1998 22:00:00 - ATZ\r\n", Compacted()},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_backup, c.backup);
+        WriteFileBytes(m_log, c.log);
+        const auto before = Snapshot(m_dir.path());
+        EXPECT_EQ(CompactLog(m_log), c.want);
+        if (!c.want.succeeded) {
+            EXPECT_EQ(Snapshot(m_dir.path()), before);
+        }
+    }
+}
+
+// A writer that kept the log open since it became the backup appends to the backup for good.
+TEST_F(CompactionTest, ABackupThatAnotherProcessHasOpenForWritingStays) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_backup, m_before);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(m_backup.c_str(), O_WRONLY | O_APPEND);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(fd >= 0 ? 0 : 1);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const auto before = Snapshot(m_dir.path());
+    const Outcome outcome = CompactLog(m_log);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(outcome, Stop(kFailed));
+    EXPECT_EQ(Snapshot(m_dir.path()), before);
+    // Once it has let go, the backup goes as usual.
+    EXPECT_EQ(CompactLog(m_log), Compacted());
+    EXPECT_EQ(ReadFileBytes(m_backup), m_before);
+}
+
+TEST_F(CompactionTest, ALeftoverThatHoldsLinesTheLogLacksIsLeftAlone) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_temp, Marked("06-09-1998 10:00:00", u8"接続が確立しました。"));
+    const auto before = Snapshot(m_dir.path());
+    EXPECT_EQ(CompactLog(m_log), Stop(u8"テンポラリファイルが作成できません。"));
+    EXPECT_EQ(Snapshot(m_dir.path()), before);
+}
+
+// Two compactions of logs that share a directory would share the temporary name.
+TEST_F(CompactionTest, ARunInTheSameDirectoryKeepsAnotherOff) {
+    WriteFileBytes(m_log, m_before);
+    const int directory = open(m_dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        // A lock of its own, on an open of its own, as another run's is.
+        const int own = open(m_dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+        flock(own, LOCK_EX);
+        pause();
+        _exit(0);
+    }
+    // The child's lock is there once a try of our own fails.
+    while (flock(directory, LOCK_EX | LOCK_NB) == 0)
+        flock(directory, LOCK_UN);
+    const auto before = Snapshot(m_dir.path());
+    const Outcome outcome = CompactLog(m_log);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(directory);
+    EXPECT_EQ(outcome, Stop(u8"テンポラリファイルが作成できません。"));
+    EXPECT_EQ(Snapshot(m_dir.path()), before);
+}
+
+TEST_F(CompactionTest, ALogRotatedBeforeTheSwapIsNotReplaced) {
+    WriteFileBytes(m_log, m_before);
+    WriteFileBytes(m_backup, "an older log\r\n");
+    static std::string log, rotated;
+    log = m_log;
+    rotated = m_dir.File("Modemlog.1");
+    // Right before the exchange, as logrotate would: the log moved aside and a new one begun.
+    static bool rotatedOnce;
+    rotatedOnce = false;
+    sys::SetFaultHook([](sys::Op op, const char*) {
+        if (op == sys::Op::Exchange && !rotatedOnce) {
+            rotatedOnce = true;
+            std::rename(log.c_str(), rotated.c_str());
+            WriteFileBytes(log, "fresh\r\n");
+        }
+        return 0;
+    });
+    const Outcome outcome = CompactLog(m_log);
+    sys::SetFaultHook(nullptr);
+    EXPECT_EQ(outcome, Stop(kFailed));
+    EXPECT_EQ(ReadFileBytes(m_log), "fresh\r\n");
+    EXPECT_EQ(ReadFileBytes(rotated), m_before);
+    EXPECT_EQ(ReadFileBytes(m_backup), "an older log\r\n");
+    EXPECT_FALSE(FileExists(m_temp));
 }
 
 } // namespace
