@@ -2,21 +2,64 @@
 
 #include <limits>
 
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The text after the leading blanks and one sign.
+std::string_view AfterSign(std::string_view text, bool* negative) {
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    *negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
 int32_t Atoi(const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    bool negative;
+    const std::string_view digits = AfterSign(text, &negative);
     constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
     int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
+    for (size_t i = 0; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+        value = value * 10 + (digits[i] - '0');
         if (value > kLimit)
             value = kLimit;
     }
     if (negative)
         return static_cast<int32_t>(-value);
     return value >= kLimit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
+}
+
+int32_t ParseProfileInt(std::string_view text) {
+    bool negative;
+    std::string_view digits = AfterSign(text, &negative);
+    uint32_t base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
+        HexDigit(digits[2]) >= 0) {
+        base = 16;
+        digits.remove_prefix(2);
+    }
+    uint32_t value = 0; // unsigned, so that it wraps
+    for (const char c : digits) {
+        const int digit = HexDigit(c);
+        if (digit < 0 || static_cast<uint32_t>(digit) >= base)
+            break;
+        value = value * base + static_cast<uint32_t>(digit);
+    }
+    return static_cast<int32_t>(negative ? 0u - value : value);
 }

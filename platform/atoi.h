@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The C runtime's atoi over a byte string: blanks, one sign, ASCII digits up to the first other
 // byte, 0 without digits. Saturates at the 32-bit bounds instead of overflowing.
@@ -9,3 +10,8 @@ int32_t Atoi(const char* text);
 inline int32_t Atoi(const std::string& text) {
     return Atoi(text.c_str());
 }
+
+// The number that GetPrivateProfileIntA makes of a stored text: as Atoi, but "0x" or "0X" after
+// the sign starts hexadecimal digits, and the value wraps modulo 2^32 as the platform's unsigned
+// result does. No other prefix is read: "0b1" and "0o7" are 0.
+int32_t ParseProfileInt(std::string_view text);

@@ -42,10 +42,66 @@ private:
     iconv_t m_cd;
 };
 
-bool Convert(const char* to, const char* from, std::string_view in, std::string* out) {
-    Converter converter(to, from);
-    out->clear();
-    return converter.Append(in, out);
+// Single bytes of code page 932 that iconv's table leaves out, with the UTF-8 of the code points
+// that the code page's own table gives them.
+struct ExtraByte {
+    char byte;
+    std::string_view utf8;
+};
+constexpr ExtraByte kExtraBytes[] = {
+    {'\x80', "\xC2\x80"},     // U+0080
+    {'\xA0', "\xEF\xA3\xB0"}, // U+F8F0
+    {'\xFD', "\xEF\xA3\xB1"}, // U+F8F1
+    {'\xFE', "\xEF\xA3\xB2"}, // U+F8F2
+    {'\xFF', "\xEF\xA3\xB3"}, // U+F8F3
+};
+
+const ExtraByte* ExtraByteOf(char byte) {
+    for (const ExtraByte& extra : kExtraBytes) {
+        if (extra.byte == byte)
+            return &extra;
+    }
+    return nullptr;
+}
+
+const ExtraByte* ExtraByteAt(std::string_view utf8, size_t i) {
+    for (const ExtraByte& extra : kExtraBytes) {
+        if (utf8.substr(i).starts_with(extra.utf8))
+            return &extra;
+    }
+    return nullptr;
+}
+
+// Code page 932 to UTF-8 through iconv, and the extra bytes around it; a second byte of a
+// double-byte character is never taken for one.
+bool AppendSjisAsUtf8(Converter& toUtf8, std::string_view sjis, std::string* out) {
+    size_t start = 0;
+    for (size_t i = 0; i < sjis.size();
+         i += IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) ? 2 : 1) {
+        const ExtraByte* extra = ExtraByteOf(sjis[i]);
+        if (!extra)
+            continue;
+        if (!toUtf8.Append(sjis.substr(start, i - start), out))
+            return false;
+        out->append(extra->utf8);
+        start = i + 1;
+    }
+    return toUtf8.Append(sjis.substr(start), out);
+}
+
+bool AppendUtf8AsSjis(Converter& toSjis, std::string_view utf8, std::string* out) {
+    size_t start = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const ExtraByte* extra = ExtraByteAt(utf8, i);
+        if (!extra)
+            continue;
+        if (!toSjis.Append(utf8.substr(start, i - start), out))
+            return false;
+        out->push_back(extra->byte);
+        start = i + extra->utf8.size();
+        i = start - 1;
+    }
+    return toSjis.Append(utf8.substr(start), out);
 }
 
 // The user-defined area: lead bytes F0 to F9, each with 188 trail bytes, 1880 characters.
@@ -146,12 +202,13 @@ public:
             return {};
         std::string utf8, sjis, back;
         AppendUtf8(cp, &utf8);
-        if (!m_toSjis.Append(utf8, &sjis) || !m_toUtf8.Append(sjis, &back) || back != utf8)
+        if (!AppendUtf8AsSjis(m_toSjis, utf8, &sjis) || !AppendSjisAsUtf8(m_toUtf8, sjis, &back) ||
+            back != utf8)
             return {};
         return sjis;
     }
     bool AppendUtf8From(std::string_view sjis, std::string* out) {
-        return m_toUtf8.Append(sjis, out);
+        return AppendSjisAsUtf8(m_toUtf8, sjis, out);
     }
 
 private:
@@ -171,11 +228,15 @@ bool HasNoAreaChar(std::string_view sjis) {
 } // namespace
 
 bool SjisToUtf8(std::string_view sjis, std::string* out) {
-    return Convert("UTF-8", "CP932", sjis, out);
+    Converter toUtf8("UTF-8", "CP932");
+    out->clear();
+    return AppendSjisAsUtf8(toUtf8, sjis, out);
 }
 
 bool Utf8ToSjis(std::string_view utf8, std::string* out) {
-    return Convert("CP932", "UTF-8", utf8, out);
+    Converter toSjis("CP932", "UTF-8");
+    out->clear();
+    return AppendUtf8AsSjis(toSjis, utf8, out);
 }
 
 bool Utf8ToSjisExact(std::string_view utf8, std::string* out) {
@@ -244,4 +305,12 @@ size_t SjisFindLastOf(std::string_view sjis, std::string_view bytes, size_t from
         i += n;
     }
     return found;
+}
+
+size_t SjisFind(std::string_view sjis, char byte, size_t from) {
+    for (size_t i = from; i < sjis.size(); i += SjisCharLength(sjis, i)) {
+        if (SjisCharLength(sjis, i) == 1 && sjis[i] == byte)
+            return i;
+    }
+    return std::string_view::npos;
 }

@@ -33,3 +33,7 @@ size_t SjisCharLength(std::string_view sjis, size_t i);
 // `from` starts a character; the second byte of a double-byte one, which can have the value of
 // "\", never counts.
 size_t SjisFindLastOf(std::string_view sjis, std::string_view bytes, size_t from = 0);
+
+// Where the first single-byte character `byte` stands in `sjis` from `from` on, or npos; as above,
+// the second byte of a double-byte character never counts.
+size_t SjisFind(std::string_view sjis, char byte, size_t from = 0);

@@ -21,6 +21,15 @@ bool MoveByLink(const char* from, const char* to) {
     return true;
 }
 
+// True when both names lead to one directory entry: the same file without a second hard link, or
+// the same directory. A move onto itself then has nothing to do.
+bool IsOneEntry(const char* from, const char* to) {
+    struct stat stFrom, stTo;
+    return sys::Lstat(from, &stFrom) == 0 && sys::Lstat(to, &stTo) == 0 &&
+           stFrom.st_dev == stTo.st_dev && stFrom.st_ino == stTo.st_ino &&
+           (S_ISDIR(stFrom.st_mode) || stFrom.st_nlink == 1);
+}
+
 } // namespace
 
 bool MoveFileA(const std::string& from, const std::string& to) {
@@ -29,9 +38,12 @@ bool MoveFileA(const std::string& from, const std::string& to) {
         return false;
     if (sys::RenameNoReplace(nativeFrom.c_str(), nativeTo.c_str()) == 0)
         return true;
+    if (errno == EEXIST)
+        return IsOneEntry(nativeFrom.c_str(), nativeTo.c_str());
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
-    return MoveByLink(nativeFrom.c_str(), nativeTo.c_str());
+    return MoveByLink(nativeFrom.c_str(), nativeTo.c_str()) ||
+           (errno == EEXIST && IsOneEntry(nativeFrom.c_str(), nativeTo.c_str()));
 }
 
 bool DeleteFileA(const std::string& path) {

@@ -4,7 +4,8 @@
 
 // Win32 file services over POSIX. Paths are Shift_JIS.
 
-// Renames as MoveFileA does: fails when a file named `to` exists and never replaces it.
+// Renames as MoveFileA does: fails when a file named `to` exists and never replaces it; a move of a
+// file onto its own name succeeds and changes nothing.
 bool MoveFileA(const std::string& from, const std::string& to);
 
 // Deletes a file (not a directory).

@@ -11,6 +11,7 @@
 
 #include "platform/atoi.h"
 #include "platform/directory_lock.h"
+#include "platform/encoding.h"
 #include "platform/file_replacement.h"
 #include "platform/native_directory.h"
 #include "platform/native_path.h"
@@ -29,24 +30,53 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
+std::string_view TrimEnd(std::string_view text) {
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    return TrimEnd(text);
+}
+
+// A value also loses the control characters at its end, such as the ^Z that closes a file of an
+// old DOS editor. No second byte of a double-byte character is one.
+bool IsTrimmedAtValueEnd(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view TrimValue(std::string_view text) {
+    text = Trim(text);
+    while (!text.empty() && IsTrimmedAtValueEnd(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+bool IsQuoted(std::string_view text) {
+    return text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front();
 }
 
 char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Only single-byte letters fold: a double-byte character matches itself alone, whatever its
+// second byte.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+    for (size_t i = 0; i < a.size();) {
+        const size_t n = IsSjisLeadByte(static_cast<unsigned char>(a[i])) ? 2 : 1;
+        if (n == 1 ? AsciiLower(a[i]) != AsciiLower(b[i]) : a.compare(i, n, b, i, n) != 0)
             return false;
+        i += n;
     }
     return true;
 }
@@ -72,31 +102,34 @@ size_t BodyStart(std::string_view text) {
     return text.starts_with(kBom) ? kBom.size() : 0;
 }
 
+// A line ends at CR LF, LF or a CR of its own, so that a file with CR line ends, or with CR CR LF
+// ones (converted twice), reads as the platform reads it.
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     for (size_t begin = BodyStart(text); begin < text.size();) {
-        const size_t lf = text.find('\n', begin);
-        if (lf == std::string_view::npos) {
+        const size_t end = text.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) {
             lines.push_back({begin, text.size(), text.size()});
             break;
         }
-        const size_t end = lf > begin && text[lf - 1] == '\r' ? lf - 1 : lf;
-        lines.push_back({begin, end, lf + 1});
-        begin = lf + 1;
+        const bool crlf = text.compare(end, 2, "\r\n") == 0;
+        lines.push_back({begin, end, end + (crlf ? 2 : 1)});
+        begin = lines.back().next;
     }
     return lines;
 }
 
-// New lines follow the file's own convention; a file without one gets the platform's CR LF.
+// New lines follow the file's own convention: the line end of its first LF, else CR when it has
+// CRs; a file without any gets the platform's CR LF.
 std::string_view LineEndOf(std::string_view text) {
     const size_t lf = text.find('\n');
-    return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+    if (lf != std::string_view::npos)
+        return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+    return text.find('\r') != std::string_view::npos ? "\r" : "\r\n";
 }
 
-// Ends a last line that has no line end. A CR that closes it stays part of its text, as it was
-// when read: a bare LF would make that CR half of a CR LF line end.
-std::string_view ClosingLineEnd(std::string_view text, std::string_view eol) {
-    return text.ends_with('\r') ? "\r\n" : eol;
+bool EndsInLineEnd(std::string_view text) {
+    return text.ends_with('\n') || text.ends_with('\r');
 }
 
 // Where a key stands, or would go, in the first section of its name.
@@ -110,7 +143,7 @@ std::optional<std::string_view> SectionName(std::string_view line) {
     line = Trim(line);
     if (!line.starts_with('['))
         return std::nullopt;
-    const size_t close = line.find(']');
+    const size_t close = SjisFind(line, ']', 1);
     if (close == std::string_view::npos)
         return std::nullopt;
     return Trim(line.substr(1, close - 1));
@@ -147,25 +180,33 @@ Location Locate(std::string_view text, const std::vector<Line>& lines, std::stri
     return where;
 }
 
+// Quotation marks of either kind around the value are taken off.
 std::string DecodeValue(std::string_view stored) {
-    stored = Trim(stored);
-    if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"')
+    stored = TrimValue(stored);
+    if (IsQuoted(stored))
         stored = stored.substr(1, stored.size() - 2);
     return Cut(stored);
 }
 
-// Quotes keep blanks at either end, and quotes of the text's own, from being taken off on reading.
+// Quotes keep what reading takes off the ends (blanks, control characters, quotes of the text's
+// own) on the text.
 std::string EncodeValue(std::string_view value) {
     const bool needsQuotes =
-        !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
-                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
-    return needsQuotes ? "\"" + std::string(value) + "\"" : std::string(value);
+        !value.empty() &&
+        (IsBlank(value.front()) || IsTrimmedAtValueEnd(value.back()) || IsQuoted(value));
+    std::string encoded;
+    encoded.reserve(value.size() + 2);
+    if (needsQuotes)
+        encoded.push_back('"');
+    encoded.append(value);
+    if (needsQuotes)
+        encoded.push_back('"');
+    return encoded;
 }
 
 // The text of the stored value, or nothing when the section or key is missing.
-std::optional<std::string> Lookup(std::string_view text, std::string_view section,
-                                  std::string_view key) {
-    const std::vector<Line> lines = SplitLines(text);
+std::optional<std::string> Lookup(std::string_view text, const std::vector<Line>& lines,
+                                  std::string_view section, std::string_view key) {
     const Location where = Locate(text, lines, section, key);
     if (!where.keyLine)
         return std::nullopt;
@@ -194,23 +235,26 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
         const Line& anchor = lines[*where.lastLineOfSection];
         result.append(text.substr(0, anchor.next));
         if (anchor.next == anchor.end)
-            result.append(ClosingLineEnd(result, eol));
+            result.append(eol);
         result.append(keyLine);
         result.append(text.substr(anchor.next));
         return result;
     }
     result.append(text);
-    if (text.size() > BodyStart(text) && text.back() != '\n')
-        result.append(ClosingLineEnd(text, eol));
+    if (text.size() > BodyStart(text) && !EndsInLineEnd(text))
+        result.append(eol);
     result.append("[").append(Trim(section)).append("]").append(eol);
     result.append(keyLine);
     return result;
 }
 
+// A section is stored only where its header reads back as its name: no "]" of its own, and no
+// lead byte at its end that would take the closing "]" for its second byte.
 bool IsStorableSection(std::string_view section) {
     section = Trim(section);
-    return !section.empty() && !HasLineBreakOrNul(section) &&
-           section.find(']') == std::string_view::npos;
+    std::string header = "[";
+    header.append(section).push_back(']');
+    return !section.empty() && !HasLineBreakOrNul(section) && SectionName(header) == section;
 }
 
 // A key that would read back as another key, a comment or a section header is not stored.
@@ -367,26 +411,47 @@ void DeleteStaleTemporaries(const std::string& native) {
     }
 }
 
-std::optional<std::string> ReadStored(const std::string& section, const std::string& key,
-                                      const std::string& file) {
-    std::string native, text;
-    if (!ResolveFile(file, &native) || LoadFile(native, O_RDONLY, &text, nullptr) != 0)
-        return std::nullopt;
-    return Lookup(text, section, key);
+} // namespace
+
+struct PrivateProfileSnapshot::Contents {
+    std::string text;
+    std::vector<Line> lines;
+};
+
+PrivateProfileSnapshot::PrivateProfileSnapshot(const std::string& file) {
+    auto contents = std::make_shared<Contents>();
+    std::string native;
+    if (!ResolveFile(file, &native) || LoadFile(native, O_RDONLY, &contents->text, nullptr) != 0)
+        contents->text.clear();
+    contents->lines = SplitLines(contents->text);
+    m_contents = std::move(contents);
 }
 
-} // namespace
+std::optional<std::string> PrivateProfileSnapshot::ValueOf(const std::string& section,
+                                                           const std::string& key) const {
+    return Lookup(m_contents->text, m_contents->lines, section, key);
+}
+
+std::string PrivateProfileSnapshot::GetString(const std::string& section, const std::string& key,
+                                              const std::string& defaultText) const {
+    const std::optional<std::string> stored = ValueOf(section, key);
+    return stored ? *stored : std::string(TrimEnd(Cut(defaultText)));
+}
+
+int32_t PrivateProfileSnapshot::GetInt(const std::string& section, const std::string& key,
+                                       int32_t defaultValue) const {
+    const std::optional<std::string> stored = ValueOf(section, key);
+    return stored && !stored->empty() ? ParseProfileInt(*stored) : defaultValue;
+}
 
 std::string GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                      const std::string& defaultText, const std::string& file) {
-    const std::optional<std::string> stored = ReadStored(section, key, file);
-    return stored ? *stored : Cut(defaultText);
+    return PrivateProfileSnapshot(file).GetString(section, key, defaultText);
 }
 
 int32_t GetPrivateProfileIntA(const std::string& section, const std::string& key,
                               int32_t defaultValue, const std::string& file) {
-    const std::optional<std::string> stored = ReadStored(section, key, file);
-    return stored && !stored->empty() ? Atoi(*stored) : defaultValue;
+    return PrivateProfileSnapshot(file).GetInt(section, key, defaultValue);
 }
 
 bool WritePrivateProfileStringA(const std::string& section, const std::string& key,

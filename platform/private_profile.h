@@ -1,20 +1,40 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 // Private profile (INI) files with the Win32 semantics. A file name without a directory lies in the
-// Windows directory. Section and key names match without regard to ASCII case.
+// Windows directory. Section and key names match without regard to the case of single-byte ASCII
+// letters; a line ends at CR LF, LF or a CR of its own.
 
-// The stored text of the key, or `defaultText` when the key is missing; cut at 4095 bytes.
+// The stored text of the key, or `defaultText` without its trailing blanks when the key is
+// missing; cut at 4095 bytes.
 std::string GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                      const std::string& defaultText, const std::string& file);
 
-// The stored number of the key, or `defaultValue` when the key is missing or its value is empty.
+// The stored number of the key as ParseProfileInt reads it, or `defaultValue` when the key is
+// missing or its value is empty.
 int32_t GetPrivateProfileIntA(const std::string& section, const std::string& key,
                               int32_t defaultValue, const std::string& file);
+
+// The file as read at one moment: every read of it, as GetPrivateProfileStringA and
+// GetPrivateProfileIntA would read the file, sees that one version, whoever saves it meanwhile.
+class PrivateProfileSnapshot {
+public:
+    explicit PrivateProfileSnapshot(const std::string& file);
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultText) const;
+    int32_t GetInt(const std::string& section, const std::string& key, int32_t defaultValue) const;
+
+private:
+    struct Contents;
+    std::optional<std::string> ValueOf(const std::string& section, const std::string& key) const;
+    std::shared_ptr<const Contents> m_contents;
+};
 
 // Stores the text in place, keeping every other line; creates the file, section or key as needed.
 // The file is replaced whole, never left half-written. A value holding CR or LF is refused.

@@ -30,22 +30,21 @@ std::string DefaultLogPath() {
 }
 
 Settings LoadSettings(const std::string& appName) {
-    const std::string file = IniFile(appName);
     const std::string defaultLogFile = DefaultLogPath();
+    // One reading of the file for every key, so that a save by another instance meanwhile cannot
+    // give us half of its rules.
+    const PrivateProfileSnapshot profile(IniFile(appName));
     Settings settings;
-    settings.savedLogFile = GetPrivateProfileStringA(appName, "LogFile", "", file);
+    settings.savedLogFile = profile.GetString(appName, "LogFile", "");
     settings.logFile = settings.savedLogFile.empty() ? defaultLogFile : settings.savedLogFile;
     const PeriodRules defaults = DefaultPeriodRules();
     PeriodRules& rules = settings.rules;
-    rules.m_nStartMonth =
-        GetPrivateProfileIntA(appName, "StartMonth", defaults.m_nStartMonth, file);
-    rules.m_nStartDay = GetPrivateProfileIntA(appName, "StartDay", defaults.m_nStartDay, file);
-    rules.m_strStartDay =
-        GetPrivateProfileStringA(appName, "StartDaySpecified", defaults.m_strStartDay, file);
-    rules.m_nEndMonth = GetPrivateProfileIntA(appName, "EndMonth", defaults.m_nEndMonth, file);
-    rules.m_nEndDay = GetPrivateProfileIntA(appName, "EndDay", defaults.m_nEndDay, file);
-    rules.m_strEndDay =
-        GetPrivateProfileStringA(appName, "EndDaySpecified", defaults.m_strEndDay, file);
+    rules.m_nStartMonth = profile.GetInt(appName, "StartMonth", defaults.m_nStartMonth);
+    rules.m_nStartDay = profile.GetInt(appName, "StartDay", defaults.m_nStartDay);
+    rules.m_strStartDay = profile.GetString(appName, "StartDaySpecified", defaults.m_strStartDay);
+    rules.m_nEndMonth = profile.GetInt(appName, "EndMonth", defaults.m_nEndMonth);
+    rules.m_nEndDay = profile.GetInt(appName, "EndDay", defaults.m_nEndDay);
+    rules.m_strEndDay = profile.GetString(appName, "EndDaySpecified", defaults.m_strEndDay);
     return settings;
 }
 

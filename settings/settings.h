@@ -14,7 +14,8 @@ struct Settings {
 // "Modemlog.txt" when there is no Windows directory.
 std::string DefaultLogPath();
 
-// Reads the seven keys of section `appName` in "<appName>.INI", with their defaults.
+// Reads the seven keys of section `appName` in "<appName>.INI", with their defaults, from one
+// reading of the file.
 Settings LoadSettings(const std::string& appName);
 
 // Writes the six rules, and "LogFile" only when it differs from the kept copy (case counting).

@@ -474,6 +474,31 @@ TEST_F(MainDlgTest, OnlyExitSavesTheSettings) {
     }
 }
 
+// A file from the Windows program as a tool of another system left it: CR line ends, quotes of
+// both kinds, the ^Z of a DOS editor.
+TEST_F(MainDlgTest, ExitKeepsEveryValueOfAFileWrittenTheWindowsWay) {
+    const std::string section = "[" + std::string(AfxGetAppName()) + "]";
+    WriteFileBytes(IniFile(),
+                   section +
+                       "\rLogFile=\"/logs/modem log.txt\"\rStartMonth=0\rStartDay=2\r"
+                       "StartDaySpecified=' 21'\rEndMonth=2\rEndDay=2\rEndDaySpecified=20\x1A");
+    const PeriodRules rules = {0, 2, " 21", 2, 2, "20"};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QTimer::singleShot(0, [&] {
+            CWnd& main = *AfxGetMainWnd();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
+            EXPECT_EQ(Edit(main, IDC_LOGFILE)->text(), "/logs/modem log.txt");
+            EXPECT_EQ(static_cast<CMainDlg&>(main).m_dlgOption.Rules(), rules);
+            Click(main, IDOK);
+        });
+        EXPECT_FALSE(AfxGetApp()->InitInstance());
+        const Settings saved = LoadSettings(AfxGetAppName());
+        EXPECT_EQ(saved.logFile, "/logs/modem log.txt");
+        EXPECT_EQ(saved.rules, rules);
+    }
+}
+
 TEST_F(MainDlgTest, SystemMenuEndsWithTheVersionItemAndGraysMaximizeAndSize) {
     CMainDlg dlg;
     RunModal(dlg, [&] {

@@ -57,4 +57,51 @@ TEST(Atoi, CRuntimeSemantics) {
     }
 }
 
+// Stored texts as GetPrivateProfileIntA reads them: what Atoi reads, hexadecimal after "0x", and
+// 32 bits kept of a longer number.
+TEST(Atoi, ProfileIntegers) {
+    struct Case {
+        std::string text;
+        int32_t want;
+    };
+    const Case kCases[] = {
+        {"123", 123},
+        {"  -42", -42},
+        {"+5", 5},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"007", 7},
+        {Sjis(u8"１２"), 0},
+        {"2147483647", kMax},
+        {"2147483648", kMin},
+        {"-2147483648", kMin},
+        {"-2147483649", kMax},
+        {"4294967295", -1},
+        {"4294967296", 0},
+        {"4294967297", 1},
+        {"99999999999", 1215752191},
+        {"0x10", 16},
+        {"0X10", 16},
+        {"0xff", 255},
+        {"0xFFFFFFFF", -1},
+        {"0x80000000", kMin},
+        {"0x123456789", 0x23456789},
+        {"-0x10", -16},
+        {"+0x10", 16},
+        {" 0x7z", 7},
+        {"0x", 0},
+        {"0xg", 0},
+        {"x10", 0},
+        {"00x10", 0},
+        {"0o17", 0},
+        {"0b101", 0},
+        {"0B1", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseProfileInt(c.text), c.want);
+    }
+}
+
 } // namespace

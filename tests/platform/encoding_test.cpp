@@ -28,6 +28,16 @@ TEST(Encoding, CodePage932RoundTrip) {
          "\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x82\xCC\x93\x9D\x8C\x76"},
         {"C:\\LOGS\\Modemlog.txt", "C:\\LOGS\\Modemlog.txt"},
         {"", ""},
+        // Single bytes that the code page's own table maps, and iconv's does not.
+        {"\xC2\x80", "\x80"},
+        {U8(u8"\uF8F0"), "\xA0"},
+        {U8(u8"\uF8F1"), "\xFD"},
+        {U8(u8"\uF8F2"), "\xFE"},
+        {U8(u8"\uF8F3"), "\xFF"},
+        {U8(u8"a\u0080表\uF8F3b"), "a\x80\x95\x5C\xFF"
+                                   "b"},
+        {U8(u8"÷"), "\x81\x80"}, // 80 as a second byte is part of its character
+        {U8(u8"\u0080\u0080"), "\x80\x80"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.utf8);
@@ -36,12 +46,17 @@ TEST(Encoding, CodePage932RoundTrip) {
         EXPECT_EQ(out, c.sjis);
         ASSERT_TRUE(SjisToUtf8(c.sjis, &out));
         EXPECT_EQ(out, c.utf8);
+        ASSERT_TRUE(Utf8ToSjisExact(c.utf8, &out)) << "names keep these bytes";
+        EXPECT_EQ(out, c.sjis);
+        ASSERT_TRUE(SjisExactToUtf8(c.sjis, &out));
+        EXPECT_EQ(out, c.utf8);
     }
 }
 
 TEST(Encoding, UnconvertibleTextFails) {
     std::string out;
-    for (const char* sjis : {"\x81", "abc\x95", "\x80", "\xA0", "\xFF", "\x85\x40", "\x81\x20"}) {
+    for (const char* sjis :
+         {"\x81", "abc\x95", "\x85\x40", "\x81\x20", "\x80\x81", "\xFF\x85\x40"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(sjis)));
         EXPECT_FALSE(SjisToUtf8(sjis, &out));
     }
@@ -92,6 +107,7 @@ TEST(ExactEncoding, EveryNameComesBackAsItselfAndLookAlikesStayApart) {
         {u8"log∥－￠\\~―.txt", nullptr, true},
         {u8"表ソ能.txt", nullptr, true},
         {u8"記録/ﾓﾃﾞﾑ.log", nullptr, true},
+        {u8"log\u0080é.txt", u8"log\u0080?.txt", false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(U8(c.name));
@@ -154,6 +170,7 @@ TEST(ExactEncoding, RefusesWhatNoNameWritesAndWhatIsNoUtf8) {
         {"pair for A", "\xF0\x40\xF0\x82"},
         {"pair for a slash", "\xF0\x40\xF0\x6F"},
         {"pair for a backslash", "\xF0\x40\xF0\x9D"},
+        {"pair for U+0080, which has a byte of its own", "\xF0\x40\xF0\xC1"},
         {"pair past the last code point", "\xF9\xFC\xF9\xFC"},
         {"not Shift_JIS", "bad\x81"},
     };
@@ -170,7 +187,7 @@ TEST(ExactEncoding, RefusesWhatNoNameWritesAndWhatIsNoUtf8) {
 TEST(ExactEncoding, CharacterLengths) {
     std::string astral;
     ASSERT_TRUE(Utf8ToSjisExact(U8(u8"𠮷"), &astral));
-    const std::string text = "a" + Sjis(u8"表") + astral + "\x81";
+    const std::string text = std::string("a") + Sjis(u8"表") + astral + "\x81";
     const size_t kWant[] = {1, 2, 0, 4, 0, 0, 0, 1};
     for (size_t i = 0; i < text.size(); i += SjisCharLength(text, i)) {
         SCOPED_TRACE(i);

@@ -67,6 +67,45 @@ TEST_F(FileOpsTest, MoveNeverReplacesAnExistingTarget) {
     }
 }
 
+TEST_F(FileOpsTest, MoveOntoItsOwnNameSucceedsAndChangesNothing) {
+    ASSERT_EQ(mkdir(File("dir").c_str(), 0700), 0);
+    WriteFileBytes(File("dir/a"), "log");
+    ASSERT_EQ(symlink(File("dir").c_str(), File("via").c_str()), 0);
+    struct Case {
+        std::string from, to;
+    };
+    const Case kCases[] = {
+        {File("dir/a"), File("dir/a")},
+        {File("dir/a"), File("dir/./a")},
+        {File("dir/a"), File("via/a")},
+        {File("dir"), File("dir")},
+    };
+    for (int refusal : {0, EINVAL}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << refusal << " " << c.from << " to " << c.to);
+            g_renameError = refusal;
+            EXPECT_TRUE(MoveFileA(c.from, c.to));
+            EXPECT_EQ(ReadFileBytes(File("dir/a")), "log");
+        }
+    }
+}
+
+TEST_F(FileOpsTest, MoveOntoAnotherNameOfTheSameFileFails) {
+    WriteFileBytes(File("a"), "log");
+    ASSERT_EQ(link(File("a").c_str(), File("hard").c_str()), 0);
+    ASSERT_EQ(symlink(File("a").c_str(), File("soft").c_str()), 0);
+    for (int refusal : {0, EINVAL}) {
+        for (const char* other : {"hard", "soft"}) {
+            SCOPED_TRACE(testing::Message() << refusal << " " << other);
+            g_renameError = refusal;
+            EXPECT_FALSE(MoveFileA(File("a"), File(other)));
+            EXPECT_FALSE(MoveFileA(File(other), File("a")));
+            EXPECT_EQ(ReadFileBytes(File("a")), "log");
+            EXPECT_EQ(ReadFileBytes(File(other)), "log");
+        }
+    }
+}
+
 TEST_F(FileOpsTest, MoveFailsWithoutASource) {
     EXPECT_FALSE(MoveFileA(File("missing"), File("to")));
     EXPECT_FALSE(FileExists(File("to")));

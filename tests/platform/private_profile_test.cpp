@@ -40,8 +40,8 @@ TEST_F(PrivateProfile, ReadsStoredText) {
     struct Case {
         const char* name;
         std::string contents;
-        const char* section;
-        const char* key;
+        std::string section;
+        std::string key;
         std::string want;
     };
     const Case kCases[] = {
@@ -67,17 +67,59 @@ TEST_F(PrivateProfile, ReadsStoredText) {
         {"first duplicate section", "[App]\r\nA=1\r\n[app]\r\nKey=2\r\n", "App", "Key", "<none>"},
         {"bom", "\xEF\xBB\xBF[App]\r\nKey=v\r\n", "App", "Key", "v"},
         {"shift_jis", Sjis(u8"[App]\r\nKey=表示\r\n"), "App", "Key", Sjis(u8"表示")},
+        {"lone cr ends a line", "[s]\r\nk=v\rj=w\r\n", "s", "k", "v"},
+        {"key after a lone cr", "[s]\r\nk=v\rj=w\r\n", "s", "j", "w"},
+        {"cr file", "[App]\rA=1\rKey=v\r", "App", "Key", "v"},
+        {"cr cr lf file", "[App]\r\r\nKey=v\r\r\nB=2\r\r\n", "App", "Key", "v"},
+        {"single quotes taken off", "[s]\r\nn='7'\r\n", "s", "n", "7"},
+        {"single quotes keep blanks", "[App]\r\nKey=' a '\r\n", "App", "Key", " a "},
+        {"unmatched quotes kept", "[App]\r\nKey='a\"\r\n", "App", "Key", "'a\""},
+        {"only one pair taken off", "[App]\r\nKey=\"'a'\"\r\n", "App", "Key", "'a'"},
+        {"section with ] as second byte", Sjis(u8"[ゾ]\r\nKey=v\r\n"), Sjis(u8"ゾ"), "Key", "v"},
+        {"kanji with ] as second byte", Sjis(u8"[江転]\r\nKey=v\r\n"), Sjis(u8"江転"), "Key", "v"},
+        {"second bytes do not fold: section", Sjis(u8"[ア]\r\nKey=v\r\n"), Sjis(u8"ヂ"), "Key",
+         "<none>"},
+        {"second bytes do not fold: key", Sjis(u8"[App]\r\nア=1\r\nヂ=2\r\n"), "App", Sjis(u8"ヂ"),
+         "2"},
+        {"ascii folds beside double bytes", Sjis(u8"[ア App]\r\nKey=v\r\n"), Sjis(u8"ア aPP"),
+         "Key", "v"},
+        {"dos end of file", "[App]\r\nKey=v\x1A", "App", "Key", "v"},
+        {"trailing controls", "[App]\r\nKey=v \x0B\x0C\x1A\r\n", "App", "Key", "v"},
+        {"quoted then ^Z", "[App]\r\nKey=\" v\x0C\"\x1A\r\n", "App", "Key", " v\x0C"},
+        {"inner controls kept",
+         "[App]\r\nKey=a\x0B"
+         "b\r\n",
+         "App", "Key",
+         "a\x0B"
+         "b"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(m_file, c.contents);
-        EXPECT_EQ(Read(c.section, c.key), c.want);
+        EXPECT_EQ(Read(c.section.c_str(), c.key.c_str()), c.want);
     }
 }
 
 TEST_F(PrivateProfile, MissingFileGivesDefault) {
     EXPECT_EQ(Read("App", "Key", "dflt"), "dflt");
     EXPECT_EQ(GetPrivateProfileIntA("App", "Key", 7, m_file), 7);
+}
+
+TEST_F(PrivateProfile, DefaultLosesItsTrailingBlanks) {
+    struct Case {
+        const char* defaultText;
+        const char* want;
+    };
+    const Case kCases[] = {
+        {"d  ", "d"},    {"d \t ", "d"}, {"  d", "  d"},
+        {"a b ", "a b"}, {"   ", ""},    {"d\x1A", "d\x1A"},
+    };
+    WriteFileBytes(m_file, "[s]\r\nk=v\r\n");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.defaultText)));
+        EXPECT_EQ(Read("s", "x", c.defaultText), c.want);
+        EXPECT_EQ(Read("missing", "k", c.defaultText), c.want);
+    }
 }
 
 TEST_F(PrivateProfile, LongTextIsCutAt4095Bytes) {
@@ -102,7 +144,25 @@ TEST_F(PrivateProfile, ReadsIntegers) {
         {"Key=", 99},
         {"Key=   ", 99},
         {"Other=1", 99},
-        {"Key=99999999999", INT32_MAX},
+        {"Key=4294967297", 1},
+        {"Key=2147483648", INT32_MIN},
+        {"Key=4294967295", -1},
+        {"Key=-4294967297", -1},
+        {"Key=99999999999", 1215752191},
+        {"Key=0x10", 16},
+        {"Key=0X1f", 31},
+        {"Key=-0x10", -16},
+        {"Key=0xFFFFFFFF", -1},
+        {"Key=0x100000010", 16},
+        {"Key=0x1g", 1},
+        {"Key=0x", 0},
+        {"Key=x10", 0},
+        {"Key=0o17", 0},
+        {"Key=0b101", 0},
+        {"Key=010", 10},
+        {"Key='7'", 7},
+        {"Key=\"0x20\"", 32},
+        {"Key=3\x1A", 3},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
@@ -115,8 +175,8 @@ TEST_F(PrivateProfile, WriteChangesOnlyWhatItMust) {
     struct Case {
         const char* name;
         std::string before;
-        const char* section;
-        const char* key;
+        std::string section;
+        std::string key;
         const char* value;
         std::string after;
     };
@@ -149,6 +209,22 @@ TEST_F(PrivateProfile, WriteChangesOnlyWhatItMust) {
         {"empty value", "[App]\r\nKey=1\r\n", "App", "Key", "", "[App]\r\nKey=\r\n"},
         {"blanks quoted", "", "App", "Key", " 25", "[App]\r\nKey=\" 25\"\r\n"},
         {"quotes quoted", "", "App", "Key", "\"a\"", "[App]\r\nKey=\"\"a\"\"\r\n"},
+        {"single quotes quoted", "", "App", "Key", "'a'", "[App]\r\nKey=\"'a'\"\r\n"},
+        {"trailing control quoted", "", "App", "Key", "a\x1A", "[App]\r\nKey=\"a\x1A\"\r\n"},
+        {"cr file", "[App]\rKey=old\rB=2\r", "App", "Key", "new", "[App]\rKey=new\rB=2\r"},
+        {"new key in cr file", "[App]\rA=1\r[X]\rK=1\r", "App", "Key", "v",
+         "[App]\rA=1\rKey=v\r[X]\rK=1\r"},
+        {"new section in cr file", "[X]\rK=1\r", "App", "Key", "v", "[X]\rK=1\r[App]\rKey=v\r"},
+        {"cr cr lf file", "[App]\r\r\nKey=old\r\r\n", "App", "Key", "new",
+         "[App]\r\r\nKey=new\r\r\n"},
+        {"new key after a last line ended by cr", "[App]\nA=1\r", "App", "Key", "v",
+         "[App]\nA=1\rKey=v\n"},
+        {"section with ] as second byte", "", Sjis(u8"ゾ"), "Key", "v",
+         Sjis(u8"[ゾ]\r\nKey=v\r\n")},
+        {"section with ] as second byte found", Sjis(u8"[ゾ]\r\nKey=old\r\n"), Sjis(u8"ゾ"), "Key",
+         "new", Sjis(u8"[ゾ]\r\nKey=new\r\n")},
+        {"second bytes do not fold", Sjis(u8"[App]\r\nア=1\r\n"), "App", Sjis(u8"ヂ"), "2",
+         Sjis(u8"[App]\r\nア=1\r\nヂ=2\r\n")},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +254,14 @@ TEST_F(PrivateProfile, TextsRoundTripExactly) {
         "a=b",
         Sjis(u8"C:\\表\\ログ.txt"),
         std::string(4095, 'y'),
+        "'x'",
+        "' x '",
+        "'",
+        "a\x1A",
+        "\x0C",
+        "\x1A"
+        "a",
+        Sjis(u8"ゾ"),
     };
     WriteFileBytes(m_file, "[App]\r\nOther=keep\r\n");
     for (const std::string& value : kValues) {
@@ -208,6 +292,8 @@ TEST_F(PrivateProfile, RefusesWhatCouldForgeOtherLines) {
         {"empty key", "App", " ", "1"},
         {"line break in section", "App]\r\n[Evil", "Key", "1"},
         {"bracket in section", "App]x", "Key", "1"},
+        {"bracket after a double byte", Sjis(u8"ゾ") + "]x", "Key", "1"},
+        {"lead byte before the closing bracket", "App\x83", "Key", "1"},
         {"empty section", "", "Key", "1"},
     };
     const std::string before = "[App]\r\nKey=old\r\n";

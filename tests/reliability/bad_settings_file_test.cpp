@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -98,11 +97,14 @@ TEST_F(BadSettingsFile, LoadsAsStatedAndSavesOverIt) {
              std::string(100 << 10, '9') + "\nEndMonth=-" + std::string(100 << 10, '9') + "\n",
          Loaded(cut, cut, rules([&](PeriodRules& r) {
                     r.m_strStartDay = cut;
-                    r.m_nStartMonth = INT_MAX;
-                    r.m_nEndMonth = INT_MIN;
+                    r.m_nStartMonth = -1; // 10^102400 - 1 modulo 2^32
+                    r.m_nEndMonth = 1;
                 }))},
-        {"a lone CR inside a value", "[DIALTLY]\r\nStartDaySpecified=2\r5\r\n",
-         Loaded(DefaultLog(), "", rules([](PeriodRules& r) { r.m_strStartDay = "2\r5"; }))},
+        {"a lone CR ends its line", "[DIALTLY]\r\nStartDaySpecified=2\r5\rEndDay=2\r\n",
+         Loaded(DefaultLog(), "", rules([](PeriodRules& r) {
+                    r.m_strStartDay = "2";
+                    r.m_nEndDay = 2;
+                }))},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/syscalls.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -126,6 +129,99 @@ TEST_F(SettingsStore, SavedSettingsLoadBackUnchanged) {
         EXPECT_EQ(loaded.savedLogFile, saved.logFile);
         EXPECT_EQ(loaded.rules, saved.rules);
     }
+}
+
+// A file from the Windows program, or edited or converted by the tools of other systems: an exit
+// that changes nothing keeps every value it held.
+TEST_F(SettingsStore, FileWrittenTheWindowsWayKeepsEveryValueThroughAnExit) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string logFile;
+        PeriodRules rules;
+    };
+    const Case kCases[] = {
+        {"CR LF and quotes",
+         "[DIALTLY]\r\nLogFile=\"C:\\Program Files\\modem log.txt\"\r\nStartMonth=0\r\n"
+         "StartDay=2\r\nStartDaySpecified=\" 21\"\r\nEndMonth=2\r\nEndDay=2\r\n"
+         "EndDaySpecified='20 '\r\n",
+         "C:\\Program Files\\modem log.txt",
+         {0, 2, " 21", 2, 2, "20 "}},
+        {"CR line ends",
+         "[DIALTLY]\rLogFile=C:\\log.txt\rStartMonth=2\rStartDay=1\rEndMonth=0\rEndDay=0\r",
+         "C:\\log.txt",
+         {2, 1, "", 0, 0, ""}},
+        {"CR CR LF line ends",
+         "[DIALTLY]\r\r\nLogFile=/logs/a.txt\r\r\nStartDay=2\r\r\nStartDaySpecified=21\r\r\n",
+         "/logs/a.txt",
+         {1, 2, "21", 1, 1, ""}},
+        {"^Z at the end",
+         "[DIALTLY]\r\nEndDay=2\r\nEndDaySpecified=25\x1A",
+         "",
+         {1, 0, "", 1, 2, "25"}},
+        {"names in other cases, a hexadecimal rule",
+         "[dialtly]\r\nstartmonth=0x2\r\nENDDAY = 0\r\n",
+         "",
+         {2, 0, "", 1, 0, ""}},
+        {"Shift_JIS path", Sjis(u8"[DIALTLY]\r\nLogFile=C:\\ログ\\表.txt\r\n"),
+         Sjis(u8"C:\\ログ\\表.txt"), kCalendarMonth},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Store(c.file);
+        const Settings loaded = LoadSettings("DIALTLY");
+        EXPECT_EQ(loaded.savedLogFile, c.logFile);
+        EXPECT_EQ(loaded.logFile, c.logFile.empty() ? DefaultLogPath() : c.logFile);
+        EXPECT_EQ(loaded.rules, c.rules);
+
+        SaveSettings("DIALTLY", loaded);
+        const Settings next = LoadSettings("DIALTLY");
+        EXPECT_EQ(next.logFile, loaded.logFile);
+        EXPECT_EQ(next.rules, c.rules);
+    }
+}
+
+// The program's name names the section and the file, and may hold a double-byte character whose
+// second byte is "]".
+TEST_F(SettingsStore, AProgramNamedInJapaneseKeepsItsSettings) {
+    for (const char8_t* name : {u8"ゾ", u8"江転ソフト"}) {
+        const std::string appName = Sjis(name);
+        SCOPED_TRACE(appName);
+        const Settings saved = {"/logs/a.txt", "", {0, 2, "21", 2, 2, "20"}};
+        SaveSettings(appName, saved);
+        const Settings loaded = LoadSettings(appName);
+        EXPECT_EQ(loaded.logFile, saved.logFile);
+        EXPECT_EQ(loaded.rules, saved.rules);
+    }
+}
+
+std::string g_ini;
+std::string g_nextSave;
+int g_iniOpens;
+
+// Another instance's save, replacing the file whole, lands just before our second opening of it.
+int SaveArrivesBeforeTheSecondOpen(sys::Op op, const char* path) {
+    if (op == sys::Op::Open && path && g_ini == path && ++g_iniOpens == 2) {
+        const std::string temporary = g_ini + ".next";
+        WriteFileBytes(temporary, g_nextSave);
+        if (std::rename(temporary.c_str(), g_ini.c_str()) != 0)
+            std::abort();
+    }
+    return 0;
+}
+
+TEST_F(SettingsStore, AStartTakesEverySettingFromOneSave) {
+    Store("[DIALTLY]\r\nLogFile=/logs/a.txt\r\nStartMonth=0\r\nStartDay=2\r\n"
+          "StartDaySpecified=21\r\nEndMonth=2\r\nEndDay=2\r\nEndDaySpecified=20\r\n");
+    g_ini = m_ini;
+    g_nextSave = "[DIALTLY]\r\nLogFile=/logs/b.txt\r\nStartMonth=2\r\nStartDay=1\r\n"
+                 "StartDaySpecified=5\r\nEndMonth=0\r\nEndDay=0\r\nEndDaySpecified=4\r\n";
+    g_iniOpens = 0;
+    sys::SetFaultHook(SaveArrivesBeforeTheSecondOpen);
+    const Settings loaded = LoadSettings("DIALTLY");
+    sys::SetFaultHook(nullptr);
+    EXPECT_EQ(loaded.logFile, "/logs/a.txt");
+    EXPECT_EQ(loaded.rules, (PeriodRules{0, 2, "21", 2, 2, "20"}));
 }
 
 TEST_F(SettingsStore, OtherLinesOfTheFileSurviveASave) {
