@@ -51,8 +51,17 @@ bool IsRenameOrExchange(sys::Op op) {
     return op == sys::Op::Rename || IsExchange(op);
 }
 
+bool NamesFile(const std::string& path, const std::string& file) {
+    if (path == file)
+        return true;
+    // A name relative to the directory's descriptor.
+    const size_t slash = file.rfind('/');
+    return path.find('/') == std::string::npos && slash != std::string::npos &&
+           file.compare(slash + 1, std::string::npos, path) == 0;
+}
+
 bool IsSwap(sys::Op op, const std::string& path, const std::string& temporary) {
-    return path == temporary && IsRenameOrExchange(op);
+    return IsRenameOrExchange(op) && NamesFile(path, temporary);
 }
 
 Outcome Compacted() {

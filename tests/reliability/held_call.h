@@ -22,6 +22,10 @@ public:
     ScopedHook& operator=(const ScopedHook&) = delete;
 };
 
+// The path of a call names `file`: the same path, or its bare name where the call goes by the
+// directory's descriptor.
+bool NamesFile(const std::string& path, const std::string& file);
+
 // The call that puts the new file in place of the old one: the exchange of the two names where
 // the platform layer has one, else the rename of `temporary` (the swap's own name) onto the file.
 bool IsSwap(sys::Op op, const std::string& path, const std::string& temporary);

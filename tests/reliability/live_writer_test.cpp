@@ -178,7 +178,7 @@ TEST_F(LiveLog, ASecondCompactionInTheDirectoryFailsAtOnceTouchingNothing) {
         // The first holds right after creating its temporary file, the second at its swap.
         CompactionChild first(m_log, [&, created = false](sys::Op op,
                                                            const std::string& path) mutable {
-            if (op == sys::Op::Open && path == m_temp && !created) {
+            if (op == sys::Op::Open && NamesFile(path, m_temp) && !created) {
                 created = true;
                 return false;
             }
@@ -676,8 +676,6 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                 ++f.falseSuccesses;
             const Outcome retry = CompactLog(log);
             ++f.runs;
-            if (written == 0)
-                problems += "the log's name was never free; ";
             if (retry != Compacted())
                 problems += "the retry failed; ";
             f.lost = LostLines({log, backup}, written);

@@ -86,7 +86,9 @@ TEST_F(SharedSettings, AnEditorsSaveInTheMiddleOfOursKeepsTheEditorsChange) {
         int edited = -1;
         {
             ScopedHook hook([&](sys::Op op, const std::string& path) {
-                if (edited < 0 && IsRenameOrExchange(op) && path.starts_with(Directory() + "/"))
+                const bool inDirectory =
+                    path.starts_with(Directory() + "/") || path.find('/') == std::string::npos;
+                if (edited < 0 && IsRenameOrExchange(op) && inDirectory)
                     edited = InChild(editor);
                 return 0;
             });
