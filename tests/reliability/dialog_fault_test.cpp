@@ -138,8 +138,8 @@ TEST_F(DialogFaults, KeysNotEditedAreLeftAsTheyStandInTheFile) {
     const std::string ini = m_dir.File("dialtally/") + AfxGetAppName() + ".INI";
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = "[" + std::string(AfxGetAppName()) + "]\r\nLogFile=" +
-                                  c.logFile + "\r\nStartMonth=" + c.startMonth +
+        const std::string bytes = "[" + std::string(AfxGetAppName()) + "]\r\nLogFile=" + c.logFile +
+                                  "\r\nStartMonth=" + c.startMonth +
                                   "\r\nStartDay=0\r\nStartDaySpecified=\r\nEndMonth=1\r\n"
                                   "EndDay=1\r\nEndDaySpecified=\r\n";
         WriteFileBytes(ini, bytes);
@@ -153,7 +153,8 @@ TEST_F(DialogFaults, KeysNotEditedAreLeftAsTheyStandInTheFile) {
         });
         EXPECT_FALSE(AfxGetApp()->InitInstance());
         EXPECT_TRUE(exited);
-        EXPECT_TRUE(ReadFileBytes(ini) == bytes) << "the file was rewritten:\n" << ReadFileBytes(ini);
+        EXPECT_TRUE(ReadFileBytes(ini) == bytes) << "the file was rewritten:\n"
+                                                 << ReadFileBytes(ini);
         EXPECT_EQ(LoadSettings(AfxGetAppName()).logFile, c.logFile);
     }
 }

@@ -176,18 +176,17 @@ TEST_F(LiveLog, ASecondCompactionInTheDirectoryFailsAtOnceTouchingNothing) {
         const std::string second = c.sameLog ? m_log : otherLog;
         const ino_t inodes[] = {Inode(m_log), Inode(second)};
         // The first holds right after creating its temporary file, the second at its swap.
-        CompactionChild first(m_log, [&, created = false](sys::Op op,
-                                                           const std::string& path) mutable {
-            if (op == sys::Op::Open && NamesFile(path, m_temp) && !created) {
-                created = true;
-                return false;
-            }
-            return created;
-        });
+        CompactionChild first(m_log,
+                              [&, created = false](sys::Op op, const std::string& path) mutable {
+                                  if (op == sys::Op::Open && NamesFile(path, m_temp) && !created) {
+                                      created = true;
+                                      return false;
+                                  }
+                                  return created;
+                              });
         ASSERT_TRUE(first.WaitHeld());
-        CompactionChild other(second, [&](sys::Op op, const std::string& path) {
-            return IsSwap(op, path, m_temp);
-        });
+        CompactionChild other(
+            second, [&](sys::Op op, const std::string& path) { return IsSwap(op, path, m_temp); });
         const bool otherReachedItsSwap = other.WaitHeld();
         first.Release();
         const int firstResult = first.Result();
@@ -205,9 +204,9 @@ TEST_F(LiveLog, ASecondCompactionInTheDirectoryFailsAtOnceTouchingNothing) {
         }
         EXPECT_FALSE(FileExists(m_temp));
         f.runs += 2;
-        f.falseSuccesses += (firstResult == 0 && Contents(m_log) != m_compacted) +
-                            (otherResult == 0 && !c.sameLog &&
-                             Contents(otherLog) != otherCompacted);
+        f.falseSuccesses +=
+            (firstResult == 0 && Contents(m_log) != m_compacted) +
+            (otherResult == 0 && !c.sameLog && Contents(otherLog) != otherCompacted);
         f.falseFailures += (firstResult != 0 && Inode(m_log) != inodes[0]) +
                            (otherResult != 0 && !c.sameLog && Inode(second) != inodes[1]);
         if (!c.sameLog) {
@@ -343,7 +342,7 @@ TEST_F(LiveLog, ALogRotatedDuringTheCompactionIsNotReplaced) {
         WriteFileBytes(m_backup, olderBackup);
         std::string rotatedBytes, newLogBytes;
         int written = 0;
-        const ino_t inode = Inode(m_log);
+        ino_t rotatedInode = 0; // the log's after the rotation
         Outcome outcome;
         {
             ScopedHook hook([&](sys::Op op, const std::string& path) {
@@ -360,6 +359,7 @@ TEST_F(LiveLog, ALogRotatedDuringTheCompactionIsNotReplaced) {
                     written = driver.done();
                     rotatedBytes = Contents(rotated);
                     newLogBytes = Contents(m_log);
+                    rotatedInode = Inode(m_log);
                 }
                 return 0;
             });
@@ -368,7 +368,7 @@ TEST_F(LiveLog, ALogRotatedDuringTheCompactionIsNotReplaced) {
         ASSERT_GT(written, 0) << "the compaction never came to its swap";
         Figures f;
         f.appended = written;
-        Count(outcome, written, inode, &f);
+        Count(outcome, written, rotatedInode, &f);
         if (!c.copyAndEmpty) {
             EXPECT_EQ(Shown(outcome), Shown(CompactionFailed()));
             EXPECT_TRUE(HasBytes(m_log, newLogBytes)) << "the new log was replaced";
@@ -420,7 +420,8 @@ TEST_F(LiveLog, CompactionsKilledAtEveryCallBesideADriverLoseNoLine) {
     Figures f;
     int killed = 0;
     for (const Kill& k : kills) {
-        SCOPED_TRACE("killed at call " + std::to_string(k.call) + (k.fromSwap ? " from the swap" : ""));
+        SCOPED_TRACE("killed at call " + std::to_string(k.call) +
+                     (k.fromSwap ? " from the swap" : ""));
         ASSERT_TRUE(driver.WaitFor(driver.done() + 5));
         const int before = driver.done();
         const ino_t inode = Inode(m_log);
@@ -440,6 +441,10 @@ TEST_F(LiveLog, CompactionsKilledAtEveryCallBesideADriverLoseNoLine) {
         int status = 0;
         waitpid(child, &status, 0);
         ++f.runs;
+        // Whatever moment it died at, every line written so far is in the log or the backup,
+        // not in a temporary file alone.
+        const int written = driver.done();
+        EXPECT_EQ(LostLines({m_log, m_backup}, written), 0);
         if (WIFSIGNALED(status)) {
             ++killed;
             continue;
@@ -463,6 +468,44 @@ TEST_F(LiveLog, CompactionsKilledAtEveryCallBesideADriverLoseNoLine) {
     EXPECT_EQ(f.falseSuccesses, 0);
     EXPECT_EQ(f.falseFailures, 0);
     Print("compactions killed at every call (" + std::to_string(killed) + " killed)", f);
+}
+
+TEST_F(LiveLog, ARunKilledRightAfterItsSwapLeavesNoLineToTheTemporaryFileAlone) {
+    // Lines come in between the run's last read and its swap; it dies right after the swap.
+    const std::string log = m_log, temp = m_temp;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        bool swapped = false;
+        ScopedHook hook([&](sys::Op op, const std::string& path) {
+            if (swapped)
+                kill(getpid(), SIGKILL);
+            if (IsSwap(op, path, temp)) {
+                Driver driver(log, Driver::Style::OpensForEachLine, 20us);
+                driver.WaitFor(5);
+                driver.Stop();
+                swapped = true;
+            }
+            return 0;
+        });
+        _exit(OutcomeCode(CompactLog(log)));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run never came to its swap";
+    const int written = 5;
+    Figures f{1, written, 0, 0, 0};
+    EXPECT_EQ(LostLines({m_log, m_backup}, written), 0) << "lines in the temporary file alone";
+    // The next run, with nothing else going on, sets everything right.
+    const Outcome next = CompactLog(m_log);
+    ++f.runs;
+    EXPECT_EQ(Shown(next), Shown(Compacted()));
+    EXPECT_EQ(ReadDriverLines(Contents(m_log)).whole, AllLines(written));
+    EXPECT_FALSE(FileExists(m_temp));
+    f.lost = LostLines({m_log, m_backup}, written);
+    f.falseSuccesses += next.succeeded && !HoldsAll(m_log, written);
+    EXPECT_EQ(f.lost, 0);
+    Print("run killed right after its swap", f);
 }
 
 // Case: a driver that opens, writes one byte and closes; and one that may not block.
@@ -842,8 +885,8 @@ TEST_F(LiveLog, TheNewLogKeepsTheAccessControlListAndTheExtendedAttributes) {
     chmod(m_dir.path().c_str(), 0755);
     chmod(m_log.c_str(), 0600);
     // Shared with the driver's user alone; the group may not even read it.
-    ASSERT_EQ(std::system(("setfacl -m u:" + std::to_string(kDriverUser) + ":rw- '" + m_log + "'")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("setfacl -m u:" + std::to_string(kDriverUser) + ":rw- '" + m_log + "'").c_str()),
               0);
     const char origin[] = "the driver's log";
     if (setxattr(m_log.c_str(), "user.origin", origin, sizeof origin - 1, 0) != 0)

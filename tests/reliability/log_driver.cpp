@@ -58,8 +58,8 @@ DriverLines ReadDriverLines(const std::string& bytes) {
         if (mark == std::string::npos)
             continue;
         const std::string digits = line.substr(mark + 4, 7);
-        const bool numbered = digits.size() == 7 && digits.find_first_not_of("0123456789") ==
-                                                        std::string::npos;
+        const bool numbered =
+            digits.size() == 7 && digits.find_first_not_of("0123456789") == std::string::npos;
         if (numbered && line == MarkerLine(std::stoi(digits)))
             lines.whole.push_back(std::stoi(digits));
         else
@@ -91,10 +91,9 @@ std::string Contents(const std::string& path) {
     return FileExists(path) ? ReadFileBytes(path) : std::string();
 }
 
-Driver::Driver(const std::string& log, Style style, std::chrono::microseconds pause,
-               const As* as) {
-    m_shared = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE,
-                                         MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+Driver::Driver(const std::string& log, Style style, std::chrono::microseconds pause, const As* as) {
+    m_shared = static_cast<Shared*>(
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     new (m_shared) Shared{};
     std::fflush(nullptr);
     m_pid = fork();

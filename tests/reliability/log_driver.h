@@ -33,12 +33,12 @@ std::string Contents(const std::string& path);
 class Driver {
 public:
     enum class Style {
-        KeepsTheFileOpen,  // opens once, as a driver does for a session
-        OpensForEachLine,  // open, append one line, close
-        OneBytePerOpen,    // open, append one byte, close
-        OpensNonBlocking,  // as OpensForEachLine with O_NONBLOCK; a refused open drops the line
-        LocksEachLine,     // keeps the file open and holds flock on it while it writes a line
-        StopsInHalfALine,  // keeps the file open; stops itself (SIGSTOP) in the middle of line 3
+        KeepsTheFileOpen, // opens once, as a driver does for a session
+        OpensForEachLine, // open, append one line, close
+        OneBytePerOpen,   // open, append one byte, close
+        OpensNonBlocking, // as OpensForEachLine with O_NONBLOCK; a refused open drops the line
+        LocksEachLine,    // keeps the file open and holds flock on it while it writes a line
+        StopsInHalfALine, // keeps the file open; stops itself (SIGSTOP) in the middle of line 3
     };
     struct As {
         uid_t uid;

@@ -62,7 +62,8 @@ TEST_F(SharedSettings, AnEditorsSaveInTheMiddleOfOursKeepsTheEditorsChange) {
         const char* name;
         bool inPlace; // else a new file renamed over the old, as most editors save
     };
-    for (const Case& c : {Case{"temporary file and rename", false}, Case{"written in place", true}}) {
+    for (const Case& c :
+         {Case{"temporary file and rename", false}, Case{"written in place", true}}) {
         SCOPED_TRACE(c.name);
         SaveSettings("DIALTLY", Instance("/logs/old.txt", "", 1, "1"));
         const std::string ini = Ini(), editorsCopy = Directory() + "/DIALTLY.INI~";
