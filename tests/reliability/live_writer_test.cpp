@@ -733,14 +733,19 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
             const std::string busyBackup = mountPoint + "/busy.BAK";
             WriteFileBytes(busyLog, original);
             int busyLines = 0;
+            constexpr int kBusyRuns = 30;
             {
                 Driver driver(busyLog, Driver::Style::OpensForEachLine, 50us);
-                for (int run = 0; run < 30; ++run) {
+                for (int run = 0; run < kBusyRuns; ++run) {
                     driver.WaitFor(driver.done() + 5);
                     const int before = driver.done();
                     const Outcome o = CompactLog(busyLog);
                     ++f.runs;
-                    f.falseSuccesses += o.succeeded && !HoldsAll(busyLog, before);
+                    // A line lost in that instant is missing from any log; one kept elsewhere
+                    // must be in this one after a success.
+                    const int missing = LostLines({busyLog}, before);
+                    const int gone = LostLines({busyLog, busyBackup, temp}, before);
+                    f.falseSuccesses += o.succeeded && missing > gone;
                 }
                 driver.Stop();
                 busyLines = driver.done();
@@ -753,10 +758,13 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                 problems += "after the busy driver the history's marker lines are not in the log; ";
             // Where no rename can refuse to replace, a line that the driver puts into a log it
             // creates in the instant between the check that the name is free and the rename that
-            // takes the name is gone; nothing else may be.
+            // takes the name is gone: one line a run at most, since the driver opens the log anew
+            // for each. Nothing else may be.
             const int nowhere = LostLines({busyLog, busyBackup, temp}, busyLines);
             const int inTemporaryAlone = LostLines({busyLog, busyBackup}, busyLines) - nowhere;
             f.lost += nowhere + inTemporaryAlone;
+            if (nowhere > kBusyRuns)
+                problems += std::to_string(nowhere) + " of the busy driver's lines are nowhere; ";
             if (inTemporaryAlone > 0)
                 problems += std::to_string(inTemporaryAlone) +
                             " of the busy driver's lines are in the temporary file alone; ";
