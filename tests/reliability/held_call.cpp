@@ -19,14 +19,6 @@ int Before(sys::Op op, const char* path) {
     return g_before ? g_before(op, path ? path : "") : 0;
 }
 
-// Until every platform layer this builds on has the exchange, the name is looked up here.
-template <class Op> bool IsExchange(Op op) {
-    if constexpr (requires { Op::Exchange; })
-        return op == Op::Exchange;
-    else
-        return false;
-}
-
 Outcome Stop(const char8_t* text, Focus focus = Focus::Unchanged) {
     return Outcome{Sjis(text), MB_ICONSTOP, focus, false};
 }
@@ -48,7 +40,7 @@ ScopedHook::~ScopedHook() {
 }
 
 bool IsRenameOrExchange(sys::Op op) {
-    return op == sys::Op::Rename || IsExchange(op);
+    return op == sys::Op::Rename || op == sys::Op::Exchange;
 }
 
 bool NamesFile(const std::string& path, const std::string& file) {

@@ -26,8 +26,8 @@ public:
 // directory's descriptor.
 bool NamesFile(const std::string& path, const std::string& file);
 
-// The call that puts the new file in place of the old one: the exchange of the two names where
-// the platform layer has one, else the rename of `temporary` (the swap's own name) onto the file.
+// The call that puts the new file in place of the old one: the exchange of the two names, or,
+// where the file system has none, the rename of `temporary` (the swap's own name) onto the file.
 bool IsSwap(sys::Op op, const std::string& path, const std::string& temporary);
 // Either way of putting one file in another's place: a rename, or an exchange of the names.
 bool IsRenameOrExchange(sys::Op op);

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "fault_plan.h"
 #include "held_call.h"
 #include "log_driver.h"
 #include "modemlog/calculate.h"
@@ -622,6 +623,49 @@ TEST_F(LiveLog, RightAfterTheSwapOtherProgramsOpenTheLogAtOnce) {
                                      : results[i] == 1 ? ": refused"
                                                        : ": failed");
     }
+}
+
+TEST_F(LiveLog, AtNoCallOfACompactionIsAnotherProgramsOpenRefusedOrKeptWaiting) {
+    // A backup exists, so the compaction has the old log and the backup to look at.
+    ASSERT_TRUE(CompactLog(m_log).succeeded);
+    WriteFileBytes(m_log, Contents(m_log) + m_original);
+    struct Outsider {
+        const char* name;
+        std::string path;
+        int flags;
+    };
+    const Outsider kOutsiders[] = {
+        {"the log, for appending, without blocking", m_log, O_WRONLY | O_APPEND | O_NONBLOCK},
+        {"the log, for appending", m_log, O_WRONLY | O_APPEND},
+        {"the backup, for appending, without blocking", m_backup, O_WRONLY | O_APPEND | O_NONBLOCK},
+        {"the backup, for reading", m_backup, O_RDONLY},
+    };
+    std::vector<std::string> refused;
+    int calls = 0;
+    Outcome outcome;
+    {
+        ScopedHook hook([&](sys::Op op, const std::string& path) {
+            ++calls;
+            for (const Outsider& o : kOutsiders) {
+                const std::string target = o.path;
+                const int flags = o.flags;
+                const int result = InChildWithin(5s, [target, flags] {
+                    const int fd = open(target.c_str(), flags);
+                    return fd >= 0 || errno == ENOENT ? 0 : errno == EAGAIN ? 1 : 2;
+                });
+                if (result != 0)
+                    refused.push_back(std::string(o.name) +
+                                      (result < 0 ? ": still waiting after 5 s" : ": refused") +
+                                      ", before " + OpName(op) + " " + path);
+            }
+            return 0;
+        });
+        outcome = CompactLog(m_log);
+    }
+    EXPECT_EQ(Shown(outcome), Shown(Compacted()));
+    EXPECT_GT(calls, 0);
+    for (const std::string& r : refused)
+        ADD_FAILURE() << r;
 }
 
 // Case: a file system without hard links or exchange (exFAT through FUSE, as desktops mount a
