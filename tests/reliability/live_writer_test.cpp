@@ -475,6 +475,8 @@ TEST_F(LiveLog, CompactionsKilledAtEveryCallBesideADriverLoseNoLine) {
 TEST_F(LiveLog, ARunKilledRightAfterItsSwapLeavesNoLineToTheTemporaryFileAlone) {
     // Lines come in between the run's last read and its swap; it dies right after the swap.
     const std::string log = m_log, temp = m_temp;
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -486,16 +488,21 @@ TEST_F(LiveLog, ARunKilledRightAfterItsSwapLeavesNoLineToTheTemporaryFileAlone) 
                 Driver driver(log, Driver::Style::OpensForEachLine, 20us);
                 driver.WaitFor(5);
                 driver.Stop();
+                const int done = driver.done();
+                (void)!write(told[1], &done, sizeof done);
                 swapped = true;
             }
             return 0;
         });
         _exit(OutcomeCode(CompactLog(log)));
     }
+    close(told[1]);
+    int written = 0;
+    const bool heard = read(told[0], &written, sizeof written) == sizeof written;
+    close(told[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run never came to its swap";
-    const int written = 5;
+    ASSERT_TRUE(heard && WIFSIGNALED(status)) << "the run never came to its swap";
     Figures f{1, written, 0, 0, 0};
     EXPECT_EQ(LostLines({m_log, m_backup}, written), 0) << "lines in the temporary file alone";
     // The next run, with nothing else going on, sets everything right.
