@@ -193,6 +193,7 @@ TEST_F(CompactionTest, KeepsOnlyMarkerLinesWhole) {
         {"long unmarked last line of whole pieces", m1 + std::string(510, 'y'),
          m1 + std::string(510, 'y')},
         {"long unmarked last line", m1 + std::string(400, 'y'), m1 + std::string(400, 'y')},
+        {"unmarked last line", m1 + "ATZ", m1 + "ATZ"},
         {"254 bytes and LF: one piece", Conn() + std::string(234, 'z') + "\r\n",
          Conn() + std::string(234, 'z') + "\r\n"},
         {"255 bytes: the LF comes alone", Conn() + std::string(235, 'z') + "\r\n" + m2,

@@ -120,4 +120,43 @@ TEST_F(DialogFaults, ExitOnADiskThatRefusesEveryWriteKeepsTheOldSettings) {
     }
 }
 
+// Values the user wrote by hand, which the program would not write so, survive a start and an
+// exit through 終了 untouched: the path edit cannot show every byte, and nothing was edited.
+TEST_F(DialogFaults, KeysNotEditedAreLeftAsTheyStandInTheFile) {
+    struct Case {
+        const char* name;
+        std::string logFile;
+        std::string startMonth;
+    };
+    const Case kCases[] = {
+        {"a byte no Shift_JIS text holds", "/logs/\xFF.txt", "1"},
+        {"a lead byte without its second byte", "/logs/a\x82", "1"},
+        {"a lead byte before a byte that cannot follow it", "/logs/\x82\x20x.txt", "1"},
+        {"a character of the user-defined area", "/logs/\xF0\x40.txt", "1"},
+        {"a number written with a leading zero", "/logs/modem.txt", "01"},
+    };
+    const std::string ini = m_dir.File("dialtally/") + AfxGetAppName() + ".INI";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = "[" + std::string(AfxGetAppName()) + "]\r\nLogFile=" + c.logFile +
+                                  "\r\nStartMonth=" + c.startMonth +
+                                  "\r\nStartDay=0\r\nStartDaySpecified=\r\nEndMonth=1\r\n"
+                                  "EndDay=1\r\nEndDaySpecified=\r\n";
+        WriteFileBytes(ini, bytes);
+        ASSERT_EQ(LoadSettings(AfxGetAppName()).logFile, c.logFile);
+        bool exited = false;
+        QTimer::singleShot(0, [&] {
+            CWnd& main = *AfxGetMainWnd();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
+            Click(main, IDOK);
+            exited = true;
+        });
+        EXPECT_FALSE(AfxGetApp()->InitInstance());
+        EXPECT_TRUE(exited);
+        EXPECT_TRUE(ReadFileBytes(ini) == bytes) << "the file was rewritten:\n"
+                                                 << ReadFileBytes(ini);
+        EXPECT_EQ(LoadSettings(AfxGetAppName()).logFile, c.logFile);
+    }
+}
+
 } // namespace
