@@ -124,7 +124,7 @@ bool FindLastMarkerLine(TextStream& file, bool* found, LineDigest* last) {
     }
 }
 
-bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd) {
+bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd, bool unfinished) {
     const int64_t written = out.WriteOffset();
     std::unordered_map<LineDigest, int64_t, DigestHash> ends;
     // What `out` wrote is whole lines, every one a marker line; the last of equal ones counts.
@@ -149,45 +149,32 @@ bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd) {
                               static_cast<ssize_t>(after.size()))
         return false;
     MarkerLineCopy carry(backup, out, {}, anchor + 1);
-    return out.Truncate(anchorEnd) && ScanFinishedLines(backup, 0, carry) && carry.ok() &&
-           out.WriteRaw(after.data(), after.size());
+    if (!out.Truncate(anchorEnd) || !ScanFinishedLines(backup, 0, carry) || !carry.ok())
+        return false;
+    if (unfinished) {
+        const int64_t size = backup.Length();
+        const int64_t end = size < 0 ? -1 : LastLineEnd(backup, 0, size);
+        if (end < 0)
+            return false;
+        std::string line(static_cast<size_t>(size - end), '\0');
+        if (backup.ReadAt(end, line.data(), line.size()) != line.size())
+            return false;
+        // A CR that was to be the first half of a CR LF keeps its place.
+        line += line.ends_with('\r') ? "\n" : "\r\n";
+        if (!out.WriteRaw(line.data(), line.size()))
+            return false;
+    }
+    return out.WriteRaw(after.data(), after.size());
 }
 
-bool MarkerLinesHeldBy(TextStream& file, TextStream& log) {
-    std::unordered_set<LineDigest, DigestHash> held;
-    MarkerLineDigests collect([&](const LineDigest& d) { held.insert(d); });
+bool MarkerLinesHeldBy(TextStream& file, TextStream& log, bool* held) {
+    std::unordered_set<LineDigest, DigestHash> lines;
+    MarkerLineDigests collect([&](const LineDigest& d) { lines.insert(d); });
     if (!ScanFinishedLines(log, 0, collect))
         return false;
-    bool all = true;
-    MarkerLineDigests check([&](const LineDigest& d) { all = all && held.contains(d); });
-    return ScanFinishedLines(file, 0, check) && all;
-}
-
-bool IsCompactionOf(TextStream& log, TextStream& old, bool* compaction) {
-    std::vector<LineDigest> marked;
-    MarkerLineDigests collect([&](const LineDigest& d) { marked.push_back(d); });
-    const int64_t oldSize = old.Length();
-    const int64_t logSize = log.Length();
-    if (oldSize < 0 || logSize < 0 || !ScanFinishedLines(old, 0, collect))
-        return false;
-    int64_t oldLines = 0;
-    if (!ForEachLine(old.Descriptor(), oldSize, [&](const LineDigest&, int64_t) {
-            ++oldLines;
-            return true;
-        }))
-        return false;
-    size_t matched = 0;
-    // Stops at the first line that is not the next of the old file's marker lines.
-    const auto next = [&](const LineDigest& d, int64_t) {
-        if (matched == marked.size() || !(d == marked[matched]))
-            return false;
-        return ++matched < marked.size();
-    };
-    if (!ForEachLine(log.Descriptor(), logSize, next))
-        return false;
-    *compaction = !marked.empty() && oldLines > static_cast<int64_t>(marked.size()) &&
-                  matched == marked.size();
-    return true;
+    *held = true;
+    MarkerLineDigests check([&](const LineDigest& d) { *held = *held && lines.contains(d); });
+    return ScanFinishedLines(file, 0, check);
 }
 
 bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held) {
@@ -204,8 +191,15 @@ bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held) {
     bool found = false;
     LineDigest last;
     const int64_t logSize = log.Length();
-    if (logSize < 0 || !FindLastMarkerLine(backup, &found, &last))
+    const int64_t logEnd = logSize < 0 ? -1 : LastLineEnd(log, 0, logSize);
+    if (logEnd < 0 || !FindLastMarkerLine(backup, &found, &last))
         return false;
+    // The log still ends in it, as it did when it was copied.
+    std::string logTail(static_cast<size_t>(logSize - logEnd), '\0');
+    if (log.ReadAt(logEnd, logTail.data(), logTail.size()) != logTail.size())
+        return false;
+    if (logTail == line)
+        return *held = true;
     // The compaction put it right after the last of the lines it copied before it.
     int64_t at = 0;
     if (found && !ForEachLine(log.Descriptor(), logSize, [&](const LineDigest& d, int64_t lineEnd) {

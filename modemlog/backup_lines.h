@@ -20,16 +20,15 @@ bool FindLastMarkerLine(TextStream& file, bool* found, LineDigest* last);
 
 // Puts into `out` (written so far, and readable through `outFd`), right after the last of its
 // lines that is a marker line of `backup`, the marker lines of `backup` that follow that one; all
-// of them, at the start, where `out` holds none. False on an error.
-bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd);
+// of them, at the start, where `out` holds none. With `unfinished`, the bytes after the backup's
+// last line end follow them, given a line end, since their writer will never finish them in the
+// log. False on an error.
+bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd, bool unfinished);
 
-// True when each marker line among the finished lines of `file` is a line of `log` too.
-bool MarkerLinesHeldBy(TextStream& file, TextStream& log);
+// Whether each marker line among the finished lines of `file` is a line of `log` too. False on a
+// read error.
+bool MarkerLinesHeldBy(TextStream& file, TextStream& log, bool* held);
 
 // Whether the bytes after the last line end of `backup`, a line its writer has not finished, are
 // somewhere in `log`, where a compaction carried them. False on a read error.
 bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held);
-
-// Whether `log` begins with the marker lines of `old`, which has lines without a marker: `old` is
-// a log that a compaction made `log` of, not a compaction's own output. False on a read error.
-bool IsCompactionOf(TextStream& log, TextStream& old, bool* compaction);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "modemlog/backup_lines.h"
@@ -21,13 +23,15 @@
 #include "platform/path_split.h"
 #include "platform/syscalls.h"
 #include "platform/text_stream.h"
-#include "platform/writers.h"
 
 namespace {
 
 // Rounds of reading what other programs appended while the log was read; what comes after the
 // last one stays in the old file, which becomes the backup, and the next compaction takes it in.
 constexpr int kCatchUpRounds = 4;
+// Looks for appends made while the new file was made durable; after the last, the swap goes on
+// and what comes later goes to the backup, for the next compaction to carry over.
+constexpr int kSwapAttempts = 16;
 
 Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
     return Outcome{text, MB_ICONSTOP, focus, false};
@@ -72,10 +76,7 @@ public:
         const DirectoryLock lock(DirectoryOf(m_paths.log), DirectoryLock::Wait::No);
         if (!lock.held())
             return Failure(kNoTemporary);
-        const Leftover leftover = LeftoverAtTemporaryName();
-        if (leftover == Leftover::DisplacedLog)
-            return FinishInterruptedRun();
-        if (!m_replacement.Create(m_paths.temporary, [&] { return leftover == Leftover::Stale; }))
+        if (!m_replacement.Create(m_paths.temporary, [&] { return LeftoverIsStale(); }))
             return Failure(kNoTemporary);
         const int out = sys::Fcntl(m_replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
         if (!m_out.AttachForWriting(out) || !OpenBackup(logStat) || !Copy() ||
@@ -85,37 +86,17 @@ public:
     }
 
 private:
-    enum class Leftover { None, Stale, DisplacedLog, Foreign };
-
-    // What a run that died left at the temporary name: nobody's, since we hold the directory's
-    // lock. Its output, whose marker lines are all in the log, is stale; the old log that its swap
-    // had just displaced still has to become the backup.
-    Leftover LeftoverAtTemporaryName() {
-        struct stat st;
-        if (sys::Lstat(m_paths.temporary.c_str(), &st) != 0)
-            return Leftover::None;
-        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)
-            return Leftover::Foreign;
-        TextStream leftover;
-        bool displaced = false;
-        const bool held = leftover.Open(m_sjis.temporary, "rt") &&
-                          MarkerLinesHeldBy(leftover, m_log) &&
-                          IsCompactionOf(m_log, leftover, &displaced);
-        if (!m_log.StartAt(0) || !held)
-            return Leftover::Foreign;
-        return displaced ? Leftover::DisplacedLog : Leftover::Stale;
-    }
-
-    // The log is already the compacted one; the backup it replaces must hold nothing it lacks.
-    Outcome FinishInterruptedRun() {
-        TextStream backup;
-        const bool backupHeld =
-            !backup.Open(m_sjis.backup, "rt") || MarkerLinesHeldBy(backup, m_log);
-        if (!backupHeld ||
-            sys::RenameReplace(m_paths.temporary.c_str(), m_paths.backup.c_str()) != 0)
-            return Failure(kNoTemporary);
-        SyncDirectoryOf(m_paths.log);
-        return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
+    // What a run that died left at the temporary name is nobody's, since we hold the directory's
+    // lock: its new file before the swap, or the older backup that the swap had moved there.
+    // Either goes only where its marker lines are all in the log or in the backup.
+    bool LeftoverIsStale() {
+        TextStream leftover, backup;
+        bool inLog = false, inBackup = false;
+        const bool read = leftover.Open(m_sjis.temporary, "rt") &&
+                          MarkerLinesHeldBy(leftover, m_log, &inLog) &&
+                          (inLog || !backup.Open(m_sjis.backup, "rt") ||
+                           MarkerLinesHeldBy(leftover, backup, &inBackup));
+        return m_log.StartAt(0) && read && (inLog || inBackup);
     }
 
     // A backup that is the log itself (a second name of it) holds nothing the log does not.
@@ -128,41 +109,49 @@ private:
         if (!m_backup.Open(m_sjis.backup, "rt"))
             return false;
         m_backupSize = m_backup.Length();
+        m_backupIdentity = FileIdentity::Of(st);
+        m_backupIdentity.size = m_backupSize;
         // Half a line that a writer put into the old file after the last compaction looked, and
-        // that it will finish there, would go with the backup.
+        // never finished, would otherwise go with the backup.
         bool unfinishedHeld = false;
-        return FindLastMarkerLine(m_backup, &m_backupHasMarkers, &m_backupLast) &&
-               UnfinishedLineHeldBy(m_backup, m_log, &unfinishedHeld) && unfinishedHeld;
+        if (!FindLastMarkerLine(m_backup, &m_backupHasMarkers, &m_backupLast) ||
+            !UnfinishedLineHeldBy(m_backup, m_log, &unfinishedHeld))
+            return false;
+        m_backupUnfinishedMissing = !unfinishedHeld;
+        return true;
     }
 
     // The log's finished lines into the new file, then whatever follows the last line end as it
     // is: half of a line that its writer completes wherever its next bytes land.
     bool Copy() {
-        int64_t size = m_log.Length();
-        int64_t end = size < 0 ? -1 : LastLineEnd(m_log, 0, size);
-        if (end < 0)
+        if (!CatchUp(kCatchUpRounds))
             return false;
+        m_carried = (m_backupHasMarkers && !m_backupLastCopied) || m_backupUnfinishedMissing;
+        return !m_carried || CarryMissingLines(m_backup, m_out, m_replacement.Descriptor(),
+                                               m_backupUnfinishedMissing);
+    }
+
+    // Reads the log on from where the last round ended to its last line end, for `rounds` rounds
+    // at most, while other programs append.
+    bool CatchUp(int rounds) {
         MarkerLineCopy copy(m_log, m_out, [&](const LineDigest& d) {
             if (d == m_backupLast)
                 m_backupLastCopied = true;
         });
-        for (int round = 0;; ++round) {
+        for (int round = 0; round < rounds; ++round) {
+            const int64_t size = m_log.Length();
+            const int64_t end = size < 0 ? -1 : LastLineEnd(m_log, m_end, size);
+            if (end < 0)
+                return false;
+            m_size = size;
+            if (end == m_end && round > 0)
+                break;
             m_log.ReadOn(end);
             if (!ScanMarkers(m_log, copy) || !copy.ok() || m_out.Failed())
                 return false;
-            size = m_log.Length();
-            const int64_t next = size < 0 ? -1 : LastLineEnd(m_log, end, size);
-            if (next < 0)
-                return false;
-            if (next == end || round + 1 == kCatchUpRounds)
-                break;
-            end = next;
+            m_end = end;
         }
-        if (m_backupHasMarkers && !m_backupLastCopied &&
-            !CarryMissingLines(m_backup, m_out, m_replacement.Descriptor()))
-            return false;
-        m_carried = m_backupHasMarkers && !m_backupLastCopied;
-        return CopyAsItIs(end, size) && m_out.Sync();
+        return true;
     }
 
     bool CopyAsItIs(int64_t from, int64_t to) {
@@ -171,23 +160,120 @@ private:
                m_out.WriteRaw(bytes.data(), bytes.size());
     }
 
-    Outcome Swap(const FileIdentity& log) {
-        // A writer that still appends to the backup, having kept the log open since a compaction
-        // made it the backup, would lose all it appends once the backup is replaced.
-        if (m_backup.IsOpen() &&
-            (m_backup.Length() != m_backupSize || KnownToBeOpenForWriting(m_backup.Descriptor())))
-            return Failure(kCompactionFailed);
-        switch (m_replacement.ReplaceKeepingOld(m_paths.log, log, m_paths.backup)) {
+    // What follows the log's last line end goes along as it is, so that a writer's half line is
+    // finished wherever its next bytes land. The swap takes the log only as it was read: one that
+    // grew in the instant before is read on, and the swap tried again.
+    Outcome Swap(FileIdentity log) {
+        for (int attempt = 0;; ++attempt) {
+            const int64_t tailStart = m_out.WriteOffset();
+            if (!CopyAsItIs(m_end, m_size) || !m_out.Sync())
+                return Failure(kCompactionFailed);
+            // Making the new file durable takes long enough for a writer to append meanwhile;
+            // that is read on while it lasts, so that little is left to the next compaction.
+            if (attempt + 1 < kSwapAttempts && LogGrew()) {
+                if (!m_out.Truncate(tailStart) || !CatchUp(1))
+                    return Failure(kCompactionFailed);
+                continue;
+            }
+            // A writer that still appends to the backup, having kept the log open since it
+            // became the backup, would lose what it appends next.
+            if (m_backup.IsOpen() && m_backup.Length() != m_backupSize)
+                return Failure(kCompactionFailed);
+            log.size = m_size;
+            return Reported(m_replacement.ReplaceKeepingOld(
+                m_paths.log, log, m_paths.backup, m_backupIdentity, [&] { TakeInLateLines(); }));
+        }
+    }
+
+    // What a writer put into the old file between our last look and the swap is taken in while no
+    // other program has written to the new one yet, so that the lines keep their order; else it
+    // stays in the backup, and the next compaction carries it over in its place.
+    void TakeInLateLines() {
+        struct stat old, ours;
+        if (sys::Fstat(m_log.Descriptor(), &old) != 0 || old.st_size <= m_size ||
+            sys::Fstat(m_replacement.Descriptor(), &ours) != 0 ||
+            ours.st_size != m_out.WriteOffset())
+            return;
+        const int fd = m_replacement.Descriptor();
+        const int flags = sys::Fcntl(fd, F_GETFL);
+        if (flags < 0 || sys::Fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
+            return;
+        const int64_t end = LastLineEnd(m_log, m_size, old.st_size);
+        if (end < 0)
+            return;
+        // The rest of the half line that ends the new file, then the marker lines, then the new
+        // half line.
+        int64_t from = m_size;
+        if (m_size > m_end && end > m_size) {
+            from = FirstLineEnd(m_size, end);
+            if (!CopyAsItIs(m_size, from))
+                return;
+        }
+        MarkerLineCopy copy(m_log, m_out);
+        if (!m_log.StartAt(from))
+            return;
+        m_log.ReadOn(end);
+        if (ScanMarkers(m_log, copy) && copy.ok() && CopyAsItIs(end, old.st_size))
+            m_out.Sync();
+    }
+
+    // Offset just past the first LF in [from, to), or `to` where there is none.
+    int64_t FirstLineEnd(int64_t from, int64_t to) {
+        char buffer[4096];
+        for (int64_t at = from; at < to;) {
+            const size_t want = static_cast<size_t>(std::min<int64_t>(to - at, sizeof buffer));
+            const size_t n = m_log.ReadAt(at, buffer, want);
+            if (n == 0)
+                return to;
+            if (const void* lf = std::memchr(buffer, '\n', n))
+                return at + (static_cast<const char*>(lf) - buffer) + 1;
+            at += static_cast<int64_t>(n);
+        }
+        return to;
+    }
+
+    // The log at its name is still the file read, and longer than it was.
+    bool LogGrew() {
+        struct stat atName, now;
+        return sys::Lstat(m_paths.log.c_str(), &atName) == 0 &&
+               sys::Fstat(m_log.Descriptor(), &now) == 0 && atName.st_dev == now.st_dev &&
+               atName.st_ino == now.st_ino && now.st_size > m_size;
+    }
+
+    Outcome Reported(SwapOutcome swap) {
+        switch (swap) {
         case SwapOutcome::Swapped:
             return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
         case SwapOutcome::SwappedIncomplete:
-            // Only lines carried from the old backup make the new file the sole copy of anything.
-            if (!m_carried && !IsSwappedIn())
-                sys::Unlink(m_paths.temporary.c_str());
+            KeepWhatOnlyTheNewFileHolds();
             return Failure(kCompactionFailed);
         default:
             return Failure(kCompactionFailed);
         }
+    }
+
+    // Without an exchange, a file that another program put at the log's name in the instant it
+    // was free keeps the name. The new file then holds nothing of its own but the lines carried
+    // from the old backup, which is gone: it takes the backup's place, with whatever was appended
+    // to the old log after it was read, the old log's marker lines being its own.
+    void KeepWhatOnlyTheNewFileHolds() {
+        if (IsSwappedIn())
+            return;
+        if (!m_carried) {
+            sys::Unlink(m_paths.temporary.c_str());
+            return;
+        }
+        struct stat atBackup, log;
+        if (sys::Lstat(m_paths.backup.c_str(), &atBackup) != 0) {
+            if (errno == ENOENT)
+                sys::RenameNoReplace(m_paths.temporary.c_str(), m_paths.backup.c_str());
+            return;
+        }
+        if (sys::Fstat(m_log.Descriptor(), &log) != 0 || atBackup.st_dev != log.st_dev ||
+            atBackup.st_ino != log.st_ino)
+            return;
+        if (CopyAsItIs(m_size, log.st_size) && m_out.Sync())
+            sys::RenameReplace(m_paths.temporary.c_str(), m_paths.backup.c_str());
     }
 
     bool IsSwappedIn() const {
@@ -204,10 +290,14 @@ private:
     TextStream m_out;
     TextStream m_backup;
     int64_t m_backupSize = -1;
+    FileIdentity m_backupIdentity; // none where there is no backup
     bool m_backupHasMarkers = false;
     LineDigest m_backupLast;
     bool m_backupLastCopied = false;
+    bool m_backupUnfinishedMissing = false;
     bool m_carried = false;
+    int64_t m_end = 0;  // the log's bytes read, up to a line end
+    int64_t m_size = 0; // the log's length when last looked at
 };
 
 } // namespace

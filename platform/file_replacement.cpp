@@ -101,6 +101,18 @@ bool FileIdentity::SameFileAs(const FileIdentity& other) const {
     return exists == other.exists && (!exists || (device == other.device && inode == other.inode));
 }
 
+static bool Holds(const FileIdentity& now, const FileIdentity& expected, Expect expect) {
+    switch (expect) {
+    case Expect::NotShorter:
+        return now.SameFileAs(expected) && now.size >= expected.size;
+    case Expect::SameLength:
+        return now.SameFileAs(expected) && now.size == expected.size;
+    case Expect::Unchanged:
+        return now.UnchangedFrom(expected);
+    }
+    return false;
+}
+
 bool FileIdentity::UnchangedFrom(const FileIdentity& other) const {
     return SameFileAs(other) && size == other.size && modified.tv_sec == other.modified.tv_sec &&
            modified.tv_nsec == other.modified.tv_nsec;
@@ -145,7 +157,7 @@ bool FileReplacement::TakeAttributesOf(int originalFd) {
 
 FileReplacement::Exchange FileReplacement::ExchangeChecked(const std::string& target,
                                                            const FileIdentity& expected,
-                                                           bool unchanged, SwapOutcome* refusal) {
+                                                           Expect expect, SwapOutcome* refusal) {
     *refusal = SwapOutcome::NotSwapped;
     struct stat ours;
     if (m_fd < 0 || sys::Fsync(m_fd) != 0 || sys::Fstat(m_fd, &ours) != 0)
@@ -165,7 +177,7 @@ FileReplacement::Exchange FileReplacement::ExchangeChecked(const std::string& ta
     }
     // The check comes after the exchange, so nothing can come between it and the swap.
     const FileIdentity displaced = IdentityAt(m_temporary);
-    if (unchanged ? displaced.UnchangedFrom(expected) : displaced.SameFileAs(expected))
+    if (Holds(displaced, expected, expect))
         return m_keep = true, Exchange::Done;
     if (sys::RenameExchange(m_temporary.c_str(), target.c_str()) != 0) {
         *refusal = SwapOutcome::SwappedIncomplete;
@@ -191,9 +203,9 @@ void FileReplacement::HandOnAppendedBytes(const std::string& target) {
 }
 
 SwapOutcome FileReplacement::Replace(const std::string& target, const FileIdentity& expected,
-                                     bool unchanged) {
+                                     Expect expect) {
     SwapOutcome refusal;
-    switch (ExchangeChecked(target, expected, unchanged, &refusal)) {
+    switch (ExchangeChecked(target, expected, expect, &refusal)) {
     case Exchange::Done:
         if (expected.exists)
             sys::Unlink(m_temporary.c_str());
@@ -202,8 +214,7 @@ SwapOutcome FileReplacement::Replace(const std::string& target, const FileIdenti
         return refusal;
     case Exchange::Unsupported: {
         // Without an exchange the check must come just before the rename.
-        const FileIdentity now = IdentityAt(target);
-        if (!(unchanged ? now.UnchangedFrom(expected) : now.SameFileAs(expected)))
+        if (!Holds(IdentityAt(target), expected, expect))
             return SwapOutcome::FileChanged;
         if (sys::RenameReplace(m_temporary.c_str(), target.c_str()) != 0)
             return SwapOutcome::NotSwapped;
@@ -215,29 +226,65 @@ SwapOutcome FileReplacement::Replace(const std::string& target, const FileIdenti
     return SwapOutcome::Swapped;
 }
 
+// The old file goes from the log's name to the backup's in the same step that brings the new one
+// in, so that at no moment is it at neither: first the new file and the old backup change names,
+// then the new file and the old log. An old log found to be another file is put back, and so is
+// the backup.
 SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
                                                const FileIdentity& expected,
-                                               const std::string& backup) {
-    SwapOutcome refusal;
-    switch (ExchangeChecked(target, expected, false, &refusal)) {
-    case Exchange::Done:
-        break;
-    case Exchange::Refused:
-        return refusal;
-    case Exchange::Unsupported:
-        return ReplaceKeepingOldByRenames(target, expected, backup);
+                                               const std::string& backup,
+                                               const FileIdentity& expectedBackup,
+                                               const std::function<void()>& inPlace) {
+    struct stat ours, st;
+    if (m_fd < 0 || sys::Fsync(m_fd) != 0 || sys::Fstat(m_fd, &ours) != 0)
+        return SwapOutcome::NotSwapped;
+    m_written = ours.st_size;
+    const bool hadBackup = sys::Lstat(backup.c_str(), &st) == 0;
+    const int moved = hadBackup ? sys::RenameExchange(m_temporary.c_str(), backup.c_str())
+                                : sys::RenameNoReplace(m_temporary.c_str(), backup.c_str());
+    if (moved != 0)
+        return Unsupported(errno)
+                   ? ReplaceKeepingOldByRenames(target, expected, backup, expectedBackup)
+                   : SwapOutcome::NotSwapped;
+    const auto putBackupBack = [&](SwapOutcome outcome) {
+        const int back = hadBackup ? sys::RenameExchange(m_temporary.c_str(), backup.c_str())
+                                   : sys::RenameNoReplace(backup.c_str(), m_temporary.c_str());
+        if (back == 0)
+            return outcome;
+        m_keep = true;
+        return SwapOutcome::SwappedIncomplete;
+    };
+    if (sys::RenameExchange(backup.c_str(), target.c_str()) != 0)
+        return putBackupBack(errno == ENOENT ? SwapOutcome::FileChanged : SwapOutcome::NotSwapped);
+    // The checks come after the exchanges, so nothing can come between them and the swap: the old
+    // file must be the one read, whole (what was appended to it meanwhile stays in it, the
+    // backup, for the next compaction to carry over), and the old backup must not have grown,
+    // or what a writer of it appended would go with it.
+    const bool backupHeld =
+        !hadBackup || Holds(IdentityAt(m_temporary), expectedBackup, Expect::SameLength);
+    if (!Holds(IdentityAt(backup), expected, Expect::NotShorter) || !backupHeld) {
+        if (sys::RenameExchange(backup.c_str(), target.c_str()) != 0)
+            return m_keep = true, SwapOutcome::SwappedIncomplete;
+        HandOnAppendedBytes(target);
+        return putBackupBack(SwapOutcome::FileChanged);
     }
-    // The old file now stands at the temporary name.
-    const bool moved = sys::RenameReplace(m_temporary.c_str(), backup.c_str()) == 0;
+    m_keep = true;
+    if (inPlace)
+        inPlace();
+    if (hadBackup)
+        sys::Unlink(m_temporary.c_str()); // the old backup
     SyncDirectoryOf(target);
-    return moved ? SwapOutcome::Swapped : SwapOutcome::SwappedIncomplete;
+    return SwapOutcome::Swapped;
 }
 
 // Without an exchange the file must leave its name for a moment, and a file that another program
 // creates there meanwhile keeps it. Once the old backup is gone the disk cannot be as it was.
 SwapOutcome FileReplacement::ReplaceKeepingOldByRenames(const std::string& target,
                                                         const FileIdentity& expected,
-                                                        const std::string& backup) {
+                                                        const std::string& backup,
+                                                        const FileIdentity& expectedBackup) {
+    if (!Holds(IdentityAt(backup), expectedBackup, Expect::SameLength))
+        return SwapOutcome::FileChanged;
     const bool backupDeleted = sys::Unlink(backup.c_str()) == 0;
     if (!backupDeleted && errno != ENOENT)
         return SwapOutcome::NotSwapped;
@@ -249,7 +296,7 @@ SwapOutcome FileReplacement::ReplaceKeepingOldByRenames(const std::string& targe
     };
     if (RenameWithoutReplacing(target.c_str(), backup.c_str()) != 0)
         return failed(SwapOutcome::NotSwapped);
-    if (!IdentityAt(backup).SameFileAs(expected)) {
+    if (!Holds(IdentityAt(backup), expected, Expect::NotShorter)) {
         if (RenameWithoutReplacing(backup.c_str(), target.c_str()) != 0)
             return m_keep = true, SwapOutcome::SwappedIncomplete;
         return failed(SwapOutcome::FileChanged);

@@ -21,6 +21,13 @@ struct FileIdentity {
     bool UnchangedFrom(const FileIdentity& other) const;
 };
 
+// How much of what a file was must still hold for a swap to replace it.
+enum class Expect {
+    NotShorter, // the same file, nothing cut from it: appends may have come meanwhile
+    SameLength, // the same file, of the same length: nothing appended or cut meanwhile
+    Unchanged,  // the same file, not written to at all
+};
+
 enum class SwapOutcome {
     NotSwapped,  // the disk as it was; the new file is deleted
     FileChanged, // likewise, because the file at the name is no longer the one that was read
@@ -51,22 +58,26 @@ public:
     // attributes, ACLs among them (after the mode, which would otherwise rewrite the ACL's mask).
     bool TakeAttributesOf(int originalFd);
 
-    // Makes the new file durable and puts it at `target`, which must still be `expected` (and,
-    // with `unchanged`, unwritten since); an `expected` that does not exist must still not. The
-    // file it displaces is deleted.
-    SwapOutcome Replace(const std::string& target, const FileIdentity& expected, bool unchanged);
+    // Makes the new file durable and puts it at `target`, which must still be `expected` as far as
+    // `expect` says; an `expected` that does not exist must still not. The file it displaces is
+    // deleted.
+    SwapOutcome Replace(const std::string& target, const FileIdentity& expected, Expect expect);
 
-    // The same, but the displaced file goes to `backup`, replacing whatever is there.
+    // The same, of a target that must not have been cut, but the displaced file goes to `backup`,
+    // replacing what is there, which must still be `expectedBackup` of its length.
+    // `inPlace` runs the moment the new file stands at `target` and the old one at `backup`.
     SwapOutcome ReplaceKeepingOld(const std::string& target, const FileIdentity& expected,
-                                  const std::string& backup);
+                                  const std::string& backup, const FileIdentity& expectedBackup,
+                                  const std::function<void()>& inPlace = {});
 
 private:
     enum class Exchange { Done, Refused, Unsupported };
-    Exchange ExchangeChecked(const std::string& target, const FileIdentity& expected,
-                             bool unchanged, SwapOutcome* refusal);
+    Exchange ExchangeChecked(const std::string& target, const FileIdentity& expected, Expect expect,
+                             SwapOutcome* refusal);
     void HandOnAppendedBytes(const std::string& target);
     SwapOutcome ReplaceKeepingOldByRenames(const std::string& target, const FileIdentity& expected,
-                                           const std::string& backup);
+                                           const std::string& backup,
+                                           const FileIdentity& expectedBackup);
 
     int m_fd = -1;
     std::string m_temporary;

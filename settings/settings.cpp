@@ -52,12 +52,19 @@ void SaveSettings(const std::string& appName, const Settings& settings) {
     std::vector<std::pair<std::string, std::string>> keys;
     if (settings.logFile != settings.savedLogFile)
         keys.emplace_back("LogFile", settings.logFile);
+    // A number stored the way its writer wrote it ("01", "0x1") and still reading as the rule
+    // stays as it stands.
+    const PrivateProfileSnapshot profile(IniFile(appName));
+    const auto number = [&](const char* key, int32_t value) {
+        if (profile.GetInt(appName, key, ~value) != value)
+            keys.emplace_back(key, std::to_string(value));
+    };
     const PeriodRules& rules = settings.rules;
-    keys.emplace_back("StartMonth", std::to_string(rules.m_nStartMonth));
-    keys.emplace_back("StartDay", std::to_string(rules.m_nStartDay));
+    number("StartMonth", rules.m_nStartMonth);
+    number("StartDay", rules.m_nStartDay);
     keys.emplace_back("StartDaySpecified", rules.m_strStartDay);
-    keys.emplace_back("EndMonth", std::to_string(rules.m_nEndMonth));
-    keys.emplace_back("EndDay", std::to_string(rules.m_nEndDay));
+    number("EndMonth", rules.m_nEndMonth);
+    number("EndDay", rules.m_nEndDay);
     keys.emplace_back("EndDaySpecified", rules.m_strEndDay);
     // One replacement of the file, so that an instance saving at the same time cannot mix its
     // rules with ours.

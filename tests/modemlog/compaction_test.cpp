@@ -338,21 +338,14 @@ TEST_F(CompactionTest, TheSwapFailingLeavesEveryFileAsItWas) {
     EXPECT_FALSE(FileExists(m_temp));
 }
 
-TEST_F(CompactionTest, AnOldLogThatCannotBecomeTheBackupStaysAtTheTemporaryName) {
+TEST_F(CompactionTest, TheSwapFailingHalfWayPutsEveryFileBack) {
     WriteFileBytes(m_log, m_before);
     WriteFileBytes(m_backup, "an older log\r\n");
-    {
-        ScopedFault fault({sys::Op::Rename, "/$DIALTLY.TMP", 0, EACCES});
-        EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
-    }
-    // The log is compacted; nothing is deleted, so the old log is kept where the swap left it.
-    EXPECT_EQ(ReadFileBytes(m_log), m_after);
+    // The new file and the old backup have changed names; the new file and the log cannot.
+    ScopedFault fault({sys::Op::Exchange, "/Modemlog.BAK", 0, EACCES});
+    EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
+    EXPECT_EQ(ReadFileBytes(m_log), m_before);
     EXPECT_EQ(ReadFileBytes(m_backup), "an older log\r\n");
-    EXPECT_EQ(ReadFileBytes(m_temp), m_before);
-    // The next run finishes this one: the old log becomes the backup.
-    EXPECT_EQ(CompactLog(m_log), Compacted());
-    EXPECT_EQ(ReadFileBytes(m_log), m_after);
-    EXPECT_EQ(ReadFileBytes(m_backup), m_before);
     EXPECT_FALSE(FileExists(m_temp));
 }
 
@@ -491,61 +484,64 @@ TEST_F(CompactionTest, CarriesTheBackupsLinesThatTheLogLacksToTheirPlace) {
     }
 }
 
-TEST_F(CompactionTest, ABackupThatMayStillBeWrittenStays) {
+// The bytes after the backup's last line end: a writer's half line, finished in the log where the
+// compaction carried it over, or never.
+TEST_F(CompactionTest, AHalfLineAtTheBackupsEndIsKept) {
     const std::string line = Marked("06-10-1998 21:00:00", u8"接続が確立しました。");
     struct Case {
         const char* name;
-        std::string backup, log;
-        Outcome want;
+        std::string backup, log, want;
     };
     const Case kCases[] = {
-        // Half a line that a writer put there after the log was read, to finish it there.
-        {"a half line the log does not hold", line + "06-10-19", line, Stop(kFailed)},
+        // Its writer went away before finishing it: it is kept, ended.
+        {"a half line the log does not hold", line + "06-10-19", line, line + "06-10-19\r\n"},
         {"the half line elsewhere in the log", line + "06-10-19", "06-10-19\r\n" + line,
-         Stop(kFailed)},
+         line + "06-10-19\r\n"},
+        {"a half CR LF", line + "06-10-19\r", line, line + "06-10-19\r\n"},
         // The compaction that made the backup carried it over, after the lines before it.
-        {"a half line the log holds", line + "06-10-19", line + "06-10-19", Compacted()},
+        {"a half line the log holds", line + "06-10-19", line + "06-10-19", line + "06-10-19"},
         {"a half line the log holds, finished since", line + "06-10-19",
-         line + "06-10-1998 22:00:00 - ATZ\r\n", Compacted()},
+         line + "06-10-1998 22:00:00 - ATZ\r\n", line},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(m_backup, c.backup);
         WriteFileBytes(m_log, c.log);
-        const auto before = Snapshot(m_dir.path());
-        EXPECT_EQ(CompactLog(m_log), c.want);
-        if (!c.want.succeeded) {
-            EXPECT_EQ(Snapshot(m_dir.path()), before);
-        }
+        EXPECT_EQ(CompactLog(m_log), Compacted());
+        EXPECT_EQ(ReadFileBytes(m_log), c.want);
+        EXPECT_EQ(ReadFileBytes(m_backup), c.log);
     }
 }
 
-// A writer that kept the log open since it became the backup appends to the backup for good.
-TEST_F(CompactionTest, ABackupThatAnotherProcessHasOpenForWritingStays) {
+// A writer that kept the log open since it became the backup appends to the backup: while it
+// does, the backup is not replaced.
+TEST_F(CompactionTest, ABackupThatGrowsMeanwhileStays) {
     WriteFileBytes(m_log, m_before);
     WriteFileBytes(m_backup, m_before);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t writer = fork();
-    if (writer == 0) {
-        const int fd = open(m_backup.c_str(), O_WRONLY | O_APPEND);
-        (void)!write(ready[1], "x", 1);
-        pause();
-        _exit(fd >= 0 ? 0 : 1);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    const auto before = Snapshot(m_dir.path());
+    static std::string backup;
+    backup = m_backup;
+    static bool appended;
+    appended = false;
+    // Another process appends to the backup while the log is read.
+    sys::SetFaultHook([](sys::Op op, const char*) {
+        if (op == sys::Op::Exchange && !appended) {
+            appended = true;
+            if (const pid_t child = fork(); child == 0) {
+                const int fd = open(backup.c_str(), O_WRONLY | O_APPEND);
+                _exit(fd >= 0 && write(fd, "late\r\n", 6) == 6 ? 0 : 1);
+            } else {
+                waitpid(child, nullptr, 0);
+            }
+        }
+        return 0;
+    });
     const Outcome outcome = CompactLog(m_log);
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+    sys::SetFaultHook(nullptr);
+    EXPECT_TRUE(appended);
     EXPECT_EQ(outcome, Stop(kFailed));
-    EXPECT_EQ(Snapshot(m_dir.path()), before);
-    // Once it has let go, the backup goes as usual.
-    EXPECT_EQ(CompactLog(m_log), Compacted());
-    EXPECT_EQ(ReadFileBytes(m_backup), m_before);
+    EXPECT_EQ(ReadFileBytes(m_log), m_before);
+    EXPECT_EQ(ReadFileBytes(m_backup), m_before + "late\r\n");
+    EXPECT_FALSE(FileExists(m_temp));
 }
 
 TEST_F(CompactionTest, ALeftoverThatHoldsLinesTheLogLacksIsLeftAlone) {

@@ -62,11 +62,16 @@ TEST(CompactionFaults, EveryOperationFailingOnceOrFromThereOn) {
                     scene.Reset();
                     Outcome outcome;
                     bool temporaryUndeletable;
-                    bool logRefused, temporaryRefused;
+                    bool logRefused, temporaryRefused, unconfirmable = false;
                     {
                         FaultPlan plan(n, onward, error);
                         outcome = CompactLog(scene.log());
                         temporaryUndeletable = plan.FailedUnlinkOf("/$DIALTLY.TMP");
+                        // Every call failing from one after an exchange on: the run can neither
+                        // confirm its swap nor undo it, and reports a failure.
+                        for (int i = 0; i < n - 1 && i < static_cast<int>(plan.calls().size()); ++i)
+                            unconfirmable = unconfirmable ||
+                                            (onward && plan.calls()[i].op == sys::Op::Exchange);
                         // an open, or the checks of what it opened (its type, its blocking mode)
                         const int logOpen = OpenOf(plan.calls(), "/Modemlog.txt");
                         const auto refusedAt = [&](int open) {
@@ -89,7 +94,8 @@ TEST(CompactionFaults, EveryOperationFailingOnceOrFromThereOn) {
                     succeeded += outcome.succeeded;
                     temporaryKept += scene.TemporaryExists();
                     EXPECT_EQ(disk, "");
-                    EXPECT_EQ(scene.OutcomeProblems(outcome, temporaryUndeletable), "");
+                    EXPECT_EQ(scene.OutcomeProblems(outcome, temporaryUndeletable, unconfirmable),
+                              "");
                     if (outcome.focus == Focus::LogFile) {
                         EXPECT_TRUE(logRefused) << "log reported missing wrongly";
                     }

@@ -84,6 +84,10 @@ bool CompactionScene::TemporaryExists() const {
     return FileExists(m_temporary);
 }
 
+bool CompactionScene::TemporaryHoldsThePreviousBackup() const {
+    return m_previousBackup && Contents(m_temporary) == m_previousBackup;
+}
+
 bool CompactionScene::LogExists() const {
     return FileExists(m_log);
 }
@@ -96,13 +100,18 @@ std::string CompactionScene::DiskProblems(bool temporaryMayRemain) const {
     // A swap that put the new log in place but could not move the old one on leaves it at the
     // temporary name.
     const bool leftAtTemporary = log == m_compacted && Contents(m_temporary) == m_original;
+    // One stopped between its two exchanges leaves the new file at the backup's name, the older
+    // backup at the temporary one.
+    const bool newAtBackup = log == m_original && backup == m_compacted &&
+                             (!m_previousBackup || Contents(m_temporary) == m_previousBackup);
     if (log != m_original && backup != m_original && !leftAtTemporary)
         problem("the original bytes are neither at the log, the backup nor the temporary path");
     if (log && *log != m_original && *log != m_compacted)
         problem("the log path holds " + Describe(log, *this, m_previousBackup));
-    if (backup && *backup != m_original && backup != m_previousBackup)
+    if (backup && *backup != m_original && backup != m_previousBackup && !newAtBackup)
         problem("the backup path holds " + Describe(backup, *this, m_previousBackup));
-    if (!temporaryMayRemain && !leftAtTemporary && TemporaryExists())
+    if (!temporaryMayRemain && !leftAtTemporary && !(newAtBackup && m_previousBackup) &&
+        TemporaryExists())
         problem("the temporary file was left behind");
     for (const fs::directory_entry& e : fs::directory_iterator(m_directory)) {
         const std::string path = e.path().string();
@@ -112,8 +121,8 @@ std::string CompactionScene::DiskProblems(bool temporaryMayRemain) const {
     return problems;
 }
 
-std::string CompactionScene::OutcomeProblems(const Outcome& outcome,
-                                             bool temporaryMayRemain) const {
+std::string CompactionScene::OutcomeProblems(const Outcome& outcome, bool temporaryMayRemain,
+                                             bool unconfirmable) const {
     const Outcome done{Sjis(u8"ログファイルを圧縮しました。"), MB_ICONINFORMATION, Focus::Unchanged,
                        true};
     const Outcome notFound{Sjis(u8"ログファイルがみつかりません。"), MB_ICONSTOP, Focus::LogFile,
@@ -124,8 +133,10 @@ std::string CompactionScene::OutcomeProblems(const Outcome& outcome,
     const bool compacted = LogIsCompacted();
     if (outcome == done)
         return compacted ? "" : "success reported, but the log is not the compacted one";
-    if (compacted)
+    if (compacted && !(unconfirmable && outcome == failed))
         return "the log was compacted, but a failure was reported";
+    if (compacted)
+        return "";
     if (outcome == notFound || outcome == noTemporary) {
         // These end the command before anything on disk is touched.
         const bool untouched = Contents(m_log) == m_original &&

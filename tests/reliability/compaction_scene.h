@@ -25,10 +25,13 @@ public:
 
     // What is wrong with the message for the state on disk, or the empty text: success exactly
     // when the log is the compacted one, and the message that goes with each failure.
-    std::string OutcomeProblems(const Outcome& outcome, bool temporaryMayRemain) const;
+    // `unconfirmable`: the run could not tell whether its swap took place, and may say it failed.
+    std::string OutcomeProblems(const Outcome& outcome, bool temporaryMayRemain,
+                                bool unconfirmable = false) const;
 
     bool LogIsCompacted() const;
     bool TemporaryExists() const;
+    bool TemporaryHoldsThePreviousBackup() const;
     bool LogExists() const;
 
 private:

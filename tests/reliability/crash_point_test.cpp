@@ -73,8 +73,10 @@ TEST(CrashPoints, CompactionKilledBetweenAnyTwoOperations) {
             EXPECT_EQ(disk, "");
             temporaryKept += scene.TemporaryExists();
             if (scene.LogIsCompacted()) {
-                // Killed after the swap, while the directory was being made durable.
-                EXPECT_FALSE(scene.TemporaryExists());
+                // Killed after the swap, while the older backup was being deleted or the
+                // directory made durable: that backup may be left at the temporary name, a stale
+                // file of ours that the next run deletes.
+                EXPECT_TRUE(!scene.TemporaryExists() || scene.TemporaryHoldsThePreviousBackup());
                 ++swapped;
                 continue;
             }
