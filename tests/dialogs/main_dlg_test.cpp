@@ -140,7 +140,7 @@ TEST_F(MainDlgTest, OpensOnTodayWithBothReadoutsAndTheFocusInThePathEdit) {
     qApp->installEventFilter(&firstPaint);
 
     const int result = RunModal(dlg, [&] {
-        QTest::qWait(50);
+        EXPECT_TRUE(Eventually([&] { return firstPaint.seen == nullptr; })) << "never painted";
         EXPECT_EQ(TextOf(dlg, IDC_YEAR), std::to_string(today.year));
         EXPECT_EQ(TextOf(dlg, IDC_MONTH), std::to_string(today.month));
         EXPECT_EQ(TextOf(dlg, IDC_LOGFILE), DefaultLog());

@@ -262,10 +262,10 @@ TEST_F(DialogWindowTest, MinimiseFromTheSystemMenuMakesTheWindowIconic) {
     RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_FALSE(dlg.IsIconic());
         dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        QTRY_VERIFY(w->isMinimized());
+        ASSERT_TRUE(Eventually([&] { return w->isMinimized(); }));
         EXPECT_TRUE(dlg.IsIconic());
         dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-        QTRY_VERIFY(!w->isMinimized());
+        ASSERT_TRUE(Eventually([&] { return !w->isMinimized(); }));
     });
 }
 
@@ -316,7 +316,7 @@ TEST_F(DialogWindowTest, IconsSetOnTheWindowOrAskedForWhenMinimisedBecomeItsWind
     RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_TRUE(w->windowIcon().isNull());
         dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        QTRY_VERIFY(w->isMinimized());
+        ASSERT_TRUE(Eventually([&] { return w->isMinimized(); }));
         EXPECT_FALSE(w->windowIcon().isNull());
     });
     CProbeDlg other;
@@ -374,7 +374,7 @@ TEST_F(DialogWindowTest, F1AsksForTheHelpFileAndSaysThatItIsMissing) {
     MessageBoxCatcher box;
     RunModalAndEnd(dlg, [&](QDialog*) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QTRY_VERIFY(box.seen);
+        ASSERT_TRUE(Eventually([&] { return box.seen; }));
     });
     const QString path = QString::fromUtf8(AfxGetApp()->m_pszHelpFilePath);
     EXPECT_TRUE(path.endsWith(QStringLiteral("framework_test.HLP"))) << path.toStdString();

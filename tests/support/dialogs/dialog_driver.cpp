@@ -212,6 +212,12 @@ MessageBoxCatcher::~MessageBoxCatcher() {
     delete m_watch;
 }
 
+testing::AssertionResult Eventually(const std::function<bool()>& condition, int milliseconds) {
+    if (QTest::qWaitFor(condition, milliseconds))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "still not so after " << milliseconds << " ms";
+}
+
 QWidget* Focused() {
     return QApplication::focusWidget();
 }
