@@ -19,6 +19,7 @@
 #include "platform/syscalls.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -309,13 +310,26 @@ TEST_F(CompactionTest, TemporaryFileCannotBeCreated) {
 }
 
 TEST_F(CompactionTest, TemporaryFileCannotBeCreatedInAReadOnlyDirectory) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
     WriteFileBytes(m_log, m_before);
+    // The log and its directory are the user's own, and the directory is read-only.
+    GiveToTheChild(m_log);
+    GiveToTheChild(m_dir.path());
     const auto before = Snapshot(m_dir.path());
-    chmod(m_dir.path().c_str(), 0500);
-    EXPECT_EQ(CompactLog(m_log), Stop(u8"テンポラリファイルが作成できません。"));
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0500), 0);
+    const std::string log = m_log;
+    const std::string directory = m_dir.path();
+    std::string why;
+    const int status = RunWithoutRoot(
+        [&] {
+            if (access(log.c_str(), R_OK | W_OK) != 0 || access(directory.c_str(), W_OK) == 0)
+                return 90;
+            return CompactLog(log) == Stop(u8"テンポラリファイルが作成できません。") ? 0 : 1;
+        },
+        &why);
     chmod(m_dir.path().c_str(), 0700);
+    if (status == -1 || status == 90)
+        GTEST_SKIP() << (status == -1 ? why : "the test directory is closed to other users");
+    EXPECT_EQ(status, 0) << "the compaction was not refused as one without a temporary file";
     EXPECT_EQ(Snapshot(m_dir.path()), before);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/syscalls.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -351,13 +352,27 @@ TEST_F(PrivateProfile, NewFileIsPrivateAndReplacedFileKeepsItsMode) {
 }
 
 TEST_F(PrivateProfile, ReadOnlyFileIsNotReplaced) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
     const std::string before = "[App]\r\nKey=old\r\n";
     WriteFileBytes(m_file, before);
     ASSERT_EQ(chmod(m_file.c_str(), 0444), 0);
-    EXPECT_FALSE(Write("App", "Key", "new"));
+    // The file and its directory are the user's own, and only the file is read-only: a refusal
+    // is not the directory's.
+    GiveToTheChild(m_file);
+    GiveToTheChild(m_dir.path());
+    const std::string directory = m_dir.path();
+    std::string why;
+    const int status = RunWithoutRoot(
+        [&] {
+            if (access(directory.c_str(), W_OK | X_OK) != 0)
+                return 90;
+            return Write("App", "Key", "new") ? 1 : 0;
+        },
+        &why);
+    if (status == -1 || status == 90)
+        GTEST_SKIP() << (status == -1 ? why : "the test directory is closed to other users");
+    EXPECT_EQ(status, 0) << "the write was reported as done";
     EXPECT_EQ(ReadFileBytes(m_file), before);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }
 
 TEST_F(PrivateProfile, PathThatIsNoRegularFileIsLeftAlone) {
