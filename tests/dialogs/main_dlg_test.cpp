@@ -562,6 +562,36 @@ TEST_F(MainDlgTest, TheProgramIconIsTheWindowIconAndTheDragIcon) {
     });
 }
 
+// Minimised, the dialog paints its own icon in the middle of the client area.
+TEST_F(MainDlgTest, AMinimisedDialogPaintsTheProgramIconInTheMiddle) {
+    CMainDlg dlg;
+    RunModalAndEnd(dlg, [&](QDialog* w) {
+        // The dialog's own painting, without the controls over it.
+        const auto own = [w] {
+            QImage image(w->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return image;
+        };
+        const QImage normal = own();
+        dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(Eventually([&] { return dlg.IsIconic() != FALSE; }));
+        const QImage image = own();
+        RECT rect;
+        dlg.GetClientRect(&rect);
+        const int x = CenteredIconOffset(rect.right, 32);
+        const int y = CenteredIconOffset(rect.bottom, 32);
+        // Row 20 of the icon: transparent, then its black frame and white face.
+        EXPECT_EQ(image.pixelColor(x, y + 20), w->palette().window().color());
+        EXPECT_EQ(image.pixelColor(x + 1, y + 20), QColor(Qt::black));
+        EXPECT_EQ(image.pixelColor(x + 2, y + 20), QColor(Qt::white));
+        EXPECT_EQ(normal.pixelColor(x + 1, y + 20), w->palette().window().color())
+            << "the icon is painted while the dialog is not minimised";
+        dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_TRUE(Eventually([&] { return dlg.IsIconic() == FALSE; }));
+    });
+}
+
 TEST(IconPositionTest, CentresTheIconTruncatingTowardZero) {
     const struct {
         int client;
