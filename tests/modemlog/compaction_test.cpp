@@ -17,6 +17,7 @@
 
 #include "modemlog/log_size.h"
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -74,37 +75,8 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     return entries;
 }
 
-struct Fault {
-    sys::Op op;
-    const char* pathSuffix; // nullptr: any call of that kind
-    int callsLetThrough;
-    int error;
-};
-
-Fault g_fault;
-
-int InjectFault(sys::Op op, const char* path) {
-    if (op != g_fault.op)
-        return 0;
-    if (g_fault.pathSuffix) {
-        const std::string p = path ? path : "";
-        const std::string suffix = g_fault.pathSuffix;
-        if (p.size() < suffix.size() || p.compare(p.size() - suffix.size(), suffix.size(), suffix))
-            return 0;
-    }
-    if (g_fault.callsLetThrough-- > 0)
-        return 0;
-    return g_fault.error;
-}
-
-class ScopedFault {
-public:
-    explicit ScopedFault(const Fault& fault) {
-        g_fault = fault;
-        sys::SetFaultHook(InjectFault);
-    }
-    ~ScopedFault() { sys::SetFaultHook(nullptr); }
-};
+using Fault = FaultPlan::Fault;
+using ScopedFault = FaultPlan;
 
 class ScopedCurrentDirectory {
 public:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -382,22 +383,6 @@ TEST_F(PrivateProfile, PathThatIsNoRegularFileIsLeftAlone) {
     EXPECT_EQ(Read("App", "Key"), "<none>");
 }
 
-sys::Op g_failingOp;
-int g_failingErrno;
-
-int FailChosenOp(sys::Op op, const char*) {
-    return op == g_failingOp ? g_failingErrno : 0;
-}
-
-struct ScopedFault {
-    ScopedFault(sys::Op op, int error) {
-        g_failingOp = op;
-        g_failingErrno = error;
-        sys::SetFaultHook(FailChosenOp);
-    }
-    ~ScopedFault() { sys::SetFaultHook(nullptr); }
-};
-
 TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
     struct Case {
         const char* name;
@@ -415,7 +400,7 @@ TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(m_file, before);
         {
-            ScopedFault fault(c.op, c.error);
+            FaultPlan fault({c.op, nullptr, 0, c.error});
             EXPECT_FALSE(Write("App", "Key", std::string(100000, 'n')));
         }
         EXPECT_EQ(ReadFileBytes(m_file), before);
@@ -425,7 +410,7 @@ TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
 
 TEST_F(PrivateProfile, FailedWriteCreatesNoFile) {
     {
-        ScopedFault fault(sys::Op::Write, ENOSPC);
+        FaultPlan fault({sys::Op::Write, nullptr, 0, ENOSPC});
         EXPECT_FALSE(Write("App", "Key", "v"));
     }
     EXPECT_TRUE(DirectoryEntries().empty());
@@ -435,7 +420,7 @@ TEST_F(PrivateProfile, UnchangedValueNeedsNoWrite) {
     const std::string before = "[App]\r\nKey=same\r\n";
     WriteFileBytes(m_file, before);
     {
-        ScopedFault fault(sys::Op::Write, ENOSPC);
+        FaultPlan fault({sys::Op::Write, nullptr, 0, ENOSPC});
         EXPECT_TRUE(Write("App", "key", "same"));
     }
     EXPECT_EQ(ReadFileBytes(m_file), before);

@@ -18,11 +18,11 @@
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/resource.h"
-#include "fault_plan.h"
 #include "framework/cwinapp.h"
 #include "settings/settings.h"
 #include "settings_scene.h"
 #include "support/dialogs/dialog_driver.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 

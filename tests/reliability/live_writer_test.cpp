@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "fault_plan.h"
+#include "support/fault_plan.h"
 #include "held_call.h"
 #include "log_driver.h"
 #include "modemlog/calculate.h"

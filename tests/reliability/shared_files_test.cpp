@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "fault_plan.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "platform/private_profile.h"
 #include "settings/settings.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 #include "tests/reference/reference.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -243,9 +244,10 @@ TEST_F(SettingsStore, FailedSaveLeavesFileAsItWas) {
     Settings settings = LoadSettings("DIALTLY");
     settings.logFile = "/logs/b.txt";
     settings.rules.m_nStartMonth = 2;
-    sys::SetFaultHook([](sys::Op op, const char*) { return op == sys::Op::Write ? ENOSPC : 0; });
-    SaveSettings("DIALTLY", settings);
-    sys::SetFaultHook(nullptr);
+    {
+        FaultPlan fault({sys::Op::Write, nullptr, 0, ENOSPC});
+        SaveSettings("DIALTLY", settings);
+    }
     EXPECT_EQ(ReadFileBytes(m_ini), before);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/syscalls.h"
 
-// Drives the system-call seam: counts the file operations of a run, records them, and fails the
-// chosen ones. One plan is installed at a time, for the scope of the object.
+// The one hook on the system-call seam that every fault test uses: records the file operations
+// of a run and fails the chosen ones, for the scope of the object. One plan is installed at a
+// time.
 class FaultPlan {
 public:
     struct Call {
@@ -14,14 +17,30 @@ public:
         std::string path; // empty for calls on a descriptor
     };
 
+    // Calls of one kind that fail: every one after the first `letThrough` of them, or of those
+    // whose path ends with `pathEnd` when it is given.
+    struct Fault {
+        sys::Op op;
+        const char* pathEnd = nullptr;
+        int letThrough = 0;
+        int error = EIO;
+    };
+
     // Lets every call through and records it.
     FaultPlan();
-    // Fails call number `failAt` (counted from 1) with `error`, and every later one too when
-    // `onward` is set.
+    explicit FaultPlan(const Fault& fault);
+    // Fails call number `failAt` of any kind (counted from 1) with `error`, and every later one
+    // too when `onward` is set.
     FaultPlan(int failAt, bool onward, int error);
     ~FaultPlan();
     FaultPlan(const FaultPlan&) = delete;
     FaultPlan& operator=(const FaultPlan&) = delete;
+
+    // From now on, also fails these calls; Clear lets the calls of that kind run again.
+    void Fail(const Fault& fault);
+    void Clear(sys::Op op);
+    // Runs before every call with its number, counted from 1: where a test ends the process.
+    void BeforeEachCall(std::function<void(int number)> action);
 
     const std::vector<Call>& calls() const { return m_calls; }
     int failures() const { return m_failures; }
@@ -31,13 +50,23 @@ public:
     bool FailedUnlinkOf(const std::string& fragment) const;
 
 private:
+    struct Rule {
+        Fault fault;
+        std::string pathEnd;
+        int seen = 0;
+    };
+
     static int Hook(sys::Op op, const char* path);
+    int ErrorFor(sys::Op op, const std::string& path, int number);
 
     int m_failAt = 0;
     bool m_onward = false;
     int m_error = 0;
+    std::vector<Rule> m_rules;
+    std::function<void(int)> m_beforeEachCall;
     int m_failures = 0;
     std::vector<Call> m_calls;
+    std::vector<bool> m_failed;
     std::vector<std::string> m_failedUnlinks;
 };
 
