@@ -201,7 +201,8 @@ MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act)
           parent = box->parentWidget();
           if (act) {
               box->activateWindow();
-              (void)QTest::qWaitForWindowActive(box);
+              if (!QTest::qWaitForWindowActive(box))
+                  ADD_FAILURE() << "the message box did not become active";
               act(box);
           }
           box->accept();
