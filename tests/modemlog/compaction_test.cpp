@@ -570,22 +570,21 @@ TEST_F(CompactionTest, ARunInTheSameDirectoryKeepsAnotherOff) {
 TEST_F(CompactionTest, ALogRotatedBeforeTheSwapIsNotReplaced) {
     WriteFileBytes(m_log, m_before);
     WriteFileBytes(m_backup, "an older log\r\n");
-    static std::string log, rotated;
-    log = m_log;
-    rotated = m_dir.File("Modemlog.1");
-    // Right before the exchange, as logrotate would: the log moved aside and a new one begun.
-    static bool rotatedOnce;
-    rotatedOnce = false;
-    sys::SetFaultHook([](sys::Op op, const char*) {
-        if (op == sys::Op::Exchange && !rotatedOnce) {
-            rotatedOnce = true;
-            std::rename(log.c_str(), rotated.c_str());
-            WriteFileBytes(log, "fresh\r\n");
-        }
-        return 0;
-    });
-    const Outcome outcome = CompactLog(m_log);
-    sys::SetFaultHook(nullptr);
+    const std::string rotated = m_dir.File("Modemlog.1");
+    Outcome outcome;
+    {
+        // Right before the exchange, as logrotate would: the log moved aside and a new one begun.
+        FaultPlan plan;
+        bool rotatedOnce = false;
+        plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
+            if (call.op == sys::Op::Exchange && !rotatedOnce) {
+                rotatedOnce = true;
+                std::rename(m_log.c_str(), rotated.c_str());
+                WriteFileBytes(m_log, "fresh\r\n");
+            }
+        });
+        outcome = CompactLog(m_log);
+    }
     EXPECT_EQ(outcome, Stop(kFailed));
     EXPECT_EQ(ReadFileBytes(m_log), "fresh\r\n");
     EXPECT_EQ(ReadFileBytes(rotated), m_before);

@@ -74,7 +74,7 @@ TEST_F(FileOpsTest, MoveOntoItsOwnNameSucceedsAndChangesNothing) {
     for (int refusal : {0, EINVAL}) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(testing::Message() << refusal << " " << c.from << " to " << c.to);
-            g_renameError = refusal;
+            RefuseRenames(refusal);
             EXPECT_TRUE(MoveFileA(c.from, c.to));
             EXPECT_EQ(ReadFileBytes(File("dir/a")), "log");
         }
@@ -88,7 +88,7 @@ TEST_F(FileOpsTest, MoveOntoAnotherNameOfTheSameFileFails) {
     for (int refusal : {0, EINVAL}) {
         for (const char* other : {"hard", "soft"}) {
             SCOPED_TRACE(testing::Message() << refusal << " " << other);
-            g_renameError = refusal;
+            RefuseRenames(refusal);
             EXPECT_FALSE(MoveFileA(File("a"), File(other)));
             EXPECT_FALSE(MoveFileA(File(other), File("a")));
             EXPECT_EQ(ReadFileBytes(File("a")), "log");

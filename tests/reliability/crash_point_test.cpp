@@ -28,7 +28,7 @@ bool RunKilledBefore(int killBefore, const std::function<void()>& work) {
     const pid_t child = fork();
     if (child == 0) {
         FaultPlan plan;
-        plan.BeforeEachCall([killBefore](int number) {
+        plan.BeforeEachCall([killBefore](int number, const FaultPlan::Call&) {
             if (number == killBefore)
                 kill(getpid(), SIGKILL);
         });

@@ -36,7 +36,7 @@ void FaultPlan::Clear(sys::Op op) {
     std::erase_if(m_rules, [op](const Rule& rule) { return rule.fault.op == op; });
 }
 
-void FaultPlan::BeforeEachCall(std::function<void(int number)> action) {
+void FaultPlan::BeforeEachCall(std::function<void(int number, const Call& call)> action) {
     m_beforeEachCall = std::move(action);
 }
 
@@ -69,7 +69,7 @@ int FaultPlan::Hook(sys::Op op, const char* path) {
     plan.m_calls.push_back({op, path ? path : ""});
     const int number = static_cast<int>(plan.m_calls.size());
     if (plan.m_beforeEachCall)
-        plan.m_beforeEachCall(number);
+        plan.m_beforeEachCall(number, plan.m_calls.back());
     const int error = plan.ErrorFor(op, plan.m_calls.back().path, number);
     plan.m_failed.push_back(error != 0);
     if (error == 0)

@@ -39,8 +39,9 @@ public:
     // From now on, also fails these calls; Clear lets the calls of that kind run again.
     void Fail(const Fault& fault);
     void Clear(sys::Op op);
-    // Runs before every call with its number, counted from 1: where a test ends the process.
-    void BeforeEachCall(std::function<void(int number)> action);
+    // Runs before every call with its number, counted from 1: where a test ends the process, or
+    // where another program's doing lands at a chosen moment.
+    void BeforeEachCall(std::function<void(int number, const Call& call)> action);
 
     const std::vector<Call>& calls() const { return m_calls; }
     int failures() const { return m_failures; }
@@ -63,7 +64,7 @@ private:
     bool m_onward = false;
     int m_error = 0;
     std::vector<Rule> m_rules;
-    std::function<void(int)> m_beforeEachCall;
+    std::function<void(int, const Call&)> m_beforeEachCall;
     int m_failures = 0;
     std::vector<Call> m_calls;
     std::vector<bool> m_failed;
