@@ -582,6 +582,7 @@ TEST_F(CompactionTest, ALogRotatedBeforeTheSwapIsNotReplaced) {
                 std::rename(m_log.c_str(), rotated.c_str());
                 WriteFileBytes(m_log, "fresh\r\n");
             }
+            return 0;
         });
         outcome = CompactLog(m_log);
     }

@@ -31,6 +31,7 @@ bool RunKilledBefore(int killBefore, const std::function<void()>& work) {
         plan.BeforeEachCall([killBefore](int number, const FaultPlan::Call&) {
             if (number == killBefore)
                 kill(getpid(), SIGKILL);
+            return 0;
         });
         work();
         _exit(0);

@@ -215,6 +215,7 @@ TEST_F(SettingsStore, AStartTakesEverySettingFromOneSave) {
                 if (std::rename(temporary.c_str(), m_ini.c_str()) != 0)
                     std::abort();
             }
+            return 0;
         });
         loaded = LoadSettings("DIALTLY");
     }

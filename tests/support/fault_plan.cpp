@@ -36,7 +36,7 @@ void FaultPlan::Clear(sys::Op op) {
     std::erase_if(m_rules, [op](const Rule& rule) { return rule.fault.op == op; });
 }
 
-void FaultPlan::BeforeEachCall(std::function<void(int number, const Call& call)> action) {
+void FaultPlan::BeforeEachCall(std::function<int(int number, const Call& call)> action) {
     m_beforeEachCall = std::move(action);
 }
 
@@ -66,14 +66,17 @@ int FaultPlan::ErrorFor(sys::Op op, const std::string& path, int number) {
 
 int FaultPlan::Hook(sys::Op op, const char* path) {
     FaultPlan& plan = *g_plan;
-    plan.m_calls.push_back({op, path ? path : ""});
+    // A copy: the action may make calls of its own, which the plan records too.
+    const Call call{op, path ? path : ""};
+    plan.m_calls.push_back(call);
+    plan.m_failed.push_back(false);
     const int number = static_cast<int>(plan.m_calls.size());
-    if (plan.m_beforeEachCall)
-        plan.m_beforeEachCall(number, plan.m_calls.back());
-    const int error = plan.ErrorFor(op, plan.m_calls.back().path, number);
-    plan.m_failed.push_back(error != 0);
+    int error = plan.m_beforeEachCall ? plan.m_beforeEachCall(number, call) : 0;
+    if (error == 0)
+        error = plan.ErrorFor(op, call.path, number);
     if (error == 0)
         return 0;
+    plan.m_failed[number - 1] = true;
     ++plan.m_failures;
     if (op == sys::Op::Unlink && path)
         plan.m_failedUnlinks.push_back(path);

@@ -40,8 +40,9 @@ public:
     void Fail(const Fault& fault);
     void Clear(sys::Op op);
     // Runs before every call with its number, counted from 1: where a test ends the process, or
-    // where another program's doing lands at a chosen moment.
-    void BeforeEachCall(std::function<void(int number, const Call& call)> action);
+    // where another program's doing lands at a chosen moment. A result other than 0 is the errno
+    // the call fails with.
+    void BeforeEachCall(std::function<int(int number, const Call& call)> action);
 
     const std::vector<Call>& calls() const { return m_calls; }
     int failures() const { return m_failures; }
@@ -64,7 +65,7 @@ private:
     bool m_onward = false;
     int m_error = 0;
     std::vector<Rule> m_rules;
-    std::function<void(int, const Call&)> m_beforeEachCall;
+    std::function<int(int, const Call&)> m_beforeEachCall;
     int m_failures = 0;
     std::vector<Call> m_calls;
     std::vector<bool> m_failed;
