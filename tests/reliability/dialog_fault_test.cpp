@@ -138,7 +138,8 @@ TEST_F(DialogFaults, KeysNotEditedAreLeftAsTheyStandInTheFile) {
     const std::string ini = m_dir.File("dialtally/") + AfxGetAppName() + ".INI";
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = "[" + std::string(AfxGetAppName()) + "]\r\nLogFile=" + c.logFile +
+        // A std::string first: GCC 12 at -O3 takes "[" + std::string for an overlapping copy.
+        const std::string bytes = std::string("[") + AfxGetAppName() + "]\r\nLogFile=" + c.logFile +
                                   "\r\nStartMonth=" + c.startMonth +
                                   "\r\nStartDay=0\r\nStartDaySpecified=\r\nEndMonth=1\r\n"
                                   "EndDay=1\r\nEndDaySpecified=\r\n";
