@@ -14,35 +14,34 @@ ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parentWnd)
-    : m_templateId(templateId), m_pParentWnd(parentWnd), m_dialog(std::make_unique<DialogState>()) {
-}
+    : m_templateId(templateId), m_pParentWnd(parentWnd), m_run(std::make_unique<DialogState>()) {}
 
 CDialog::~CDialog() = default;
 
 int CDialog::DoModal() {
-    if (qApp == nullptr || m_dialog->window != nullptr)
+    if (qApp == nullptr || m_run->window != nullptr)
         return -1;
     const DialogTemplate* tmpl = FindDialogTemplate(m_templateId);
     if (tmpl == nullptr)
         return -1;
 
     QWidget* const owner = ModalOwner(m_pParentWnd, this);
-    auto* window = new DialogWindow(this, *m_dialog, *tmpl, owner);
-    m_dialog->window = window;
-    m_dialog->result = IDCANCEL;
-    m_dialog->ended = false;
+    auto* window = new DialogWindow(this, *m_run, *tmpl, owner);
+    m_run->window = window;
+    m_run->result = IDCANCEL;
+    m_run->ended = false;
     Attach(window);
 
-    if (OnInitDialog() != FALSE && !m_dialog->ended)
+    if (OnInitDialog() != FALSE && !m_run->ended)
         window->FocusFirstTabStop();
-    if (!m_dialog->ended) {
+    if (!m_run->ended) {
         window->PlaceOnScreen();
         window->exec();
     }
 
-    const int result = m_dialog->result;
+    const int result = m_run->result;
     Detach();
-    m_dialog->window = nullptr;
+    m_run->window = nullptr;
     delete window;
     ReactivateOwner(owner);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
@@ -51,19 +50,19 @@ int CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int result) {
-    m_dialog->result = result;
-    m_dialog->ended = true;
-    if (m_dialog->window != nullptr)
-        m_dialog->window->Finish(result);
+    m_run->result = result;
+    m_run->ended = true;
+    if (m_run->window != nullptr)
+        m_run->window->Finish(result);
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    if (m_dialog->window == nullptr)
+    if (m_run->window == nullptr)
         return FALSE;
-    ++m_dialog->exchanges;
+    ++m_run->exchanges;
     CDataExchange dx(this, saveAndValidate);
     DoDataExchange(&dx);
-    --m_dialog->exchanges;
+    --m_run->exchanges;
     return TRUE;
 }
 

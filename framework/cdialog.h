@@ -44,5 +44,5 @@ protected:
 private:
     UINT m_templateId;
     CWnd* m_pParentWnd;
-    std::unique_ptr<DialogState> m_dialog;
+    std::unique_ptr<DialogState> m_run;
 };

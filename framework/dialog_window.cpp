@@ -27,7 +27,7 @@ bool IsArrowKey(int key) {
 
 DialogWindow::DialogWindow(CWnd* dialog, const DialogState& run, const DialogTemplate& tmpl,
                            QWidget* owner)
-    : QDialog(owner, DialogWindowFlags(tmpl, owner != nullptr)), m_dialog(dialog), m_run(run),
+    : QDialog(owner, DialogWindowFlags(tmpl, owner != nullptr)), m_wnd(dialog), m_run(run),
       m_template(tmpl) {
     setModal(true);
     const QFont font = TemplateFont(m_template);
@@ -66,7 +66,7 @@ DialogWindow::DialogWindow(CWnd* dialog, const DialogState& run, const DialogTem
     }
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(close, &QShortcut::activated, this,
-            [this] { m_dialog->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0); });
+            [this] { m_wnd->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
 
 void DialogWindow::ConnectNotifications(QWidget* control, int id) {
@@ -80,14 +80,14 @@ void DialogWindow::ConnectNotifications(QWidget* control, int id) {
 void DialogWindow::Notify(int id, UINT code) {
     if (m_run.exchanges > 0)
         return;
-    m_dialog->Dispatch(WM_COMMAND,
-                       static_cast<WPARAM>(static_cast<DWORD>(
-                           MAKELONG(static_cast<WORD>(id), static_cast<WORD>(code)))),
-                       0);
+    m_wnd->Dispatch(WM_COMMAND,
+                    static_cast<WPARAM>(static_cast<DWORD>(
+                        MAKELONG(static_cast<WORD>(id), static_cast<WORD>(code)))),
+                    0);
 }
 
 void DialogWindow::Command(UINT id) {
-    m_dialog->Dispatch(WM_COMMAND, static_cast<WPARAM>(MAKELONG(static_cast<WORD>(id), 0)), 0);
+    m_wnd->Dispatch(WM_COMMAND, static_cast<WPARAM>(MAKELONG(static_cast<WORD>(id), 0)), 0);
 }
 
 int DialogWindow::IndexOf(const QWidget* control) const {
@@ -306,15 +306,15 @@ void DialogWindow::showEvent(QShowEvent* event) {
 }
 
 void DialogWindow::OpenSystemMenu(const QPoint& globalPos) {
-    CMenu* menu = m_dialog->GetSystemMenu(FALSE);
+    CMenu* menu = m_wnd->GetSystemMenu(FALSE);
     UpdateSystemMenuStates(menu, m_template.style, isMinimized());
-    m_dialog->Dispatch(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELONG(0, TRUE));
+    m_wnd->Dispatch(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELONG(0, TRUE));
     if (const UINT chosen = TrackMenuPopup(*menu, this, globalPos); chosen != 0)
-        m_dialog->Dispatch(WM_SYSCOMMAND, chosen, 0);
+        m_wnd->Dispatch(WM_SYSCOMMAND, chosen, 0);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {
-    m_dialog->DispatchPaint();
+    m_wnd->DispatchPaint();
     QDialog::paintEvent(event);
 }
 
@@ -324,8 +324,8 @@ void DialogWindow::changeEvent(QEvent* event) {
         return;
     // The window manager draws a minimised window from its icon; the drag icon stands in when
     // the dialog gave none.
-    if (m_dialog->GetIcon(TRUE) == nullptr) {
-        const auto icon = reinterpret_cast<HICON>(m_dialog->Dispatch(WM_QUERYDRAGICON, 0, 0));
+    if (m_wnd->GetIcon(TRUE) == nullptr) {
+        const auto icon = reinterpret_cast<HICON>(m_wnd->Dispatch(WM_QUERYDRAGICON, 0, 0));
         if (const IconHandle* handle = IconFromHandle(icon))
             setWindowIcon(handle->icon);
     }
@@ -337,7 +337,7 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    m_dialog->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0);
+    m_wnd->Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DialogWindow::reject() {

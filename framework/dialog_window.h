@@ -61,7 +61,7 @@ private:
     bool DoMnemonic(QChar key);
     void Command(UINT id);
 
-    CWnd* m_dialog;
+    CWnd* m_wnd; // the CDialog whose message map this window feeds
     const DialogState& m_run;
     DialogTemplate m_template;
     BaseUnits m_units;

@@ -17,7 +17,8 @@ struct PeriodSeconds {
 };
 PeriodSeconds PeriodTimeValues(const Period& period);
 
-// "合計接続時間は%04d:%02d:%02dです。" for a total of seconds.
+// kTotalFormat, "合計接続時間は%04lld:%02lld:%02lldです。", for a total of seconds: the hours at
+// least four digits wide, and as many as a 64-bit total needs.
 std::string TotalText(int64_t seconds);
 
 // The Calculate command: checks in order, the scan, the result text. `beginWait` is called just

@@ -46,12 +46,6 @@ bool RunAlongside(QProcess& process, const QString& program, const QStringList& 
     return process.exitStatus() == QProcess::NormalExit;
 }
 
-// Waits for a condition while the event loop runs; Qt's own QTRY macros cannot report to
-// GoogleTest.
-bool Eventually(const std::function<bool()>& condition, int milliseconds = 10000) {
-    return QTest::qWaitFor(condition, milliseconds);
-}
-
 // Real key presses through the X server, so that the input method sees them first.
 void TypeOnX(const QStringList& arguments) {
     QProcess xdotool;
@@ -66,15 +60,34 @@ TEST_F(DesktopTest, AMaximiseRequestNeitherEndsNorResizesTheMainDialog) {
         QWindow* window = w->windowHandle();
         const QSize size = w->size();
         EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        // Every request shows as a state change, which the dialog takes back at once.
+        constexpr Qt::WindowStates kSizeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+        int asked = 0;
+        QObject::connect(window, &QWindow::windowStateChanged, w,
+                         [&](Qt::WindowState state) { asked += (state & kSizeStates) != 0; });
+        const auto handled = [&](int requests) {
+            return Eventually(
+                [&] { return asked >= requests && (window->windowStates() & kSizeStates) == 0; });
+        };
         // What Qt's own title bar does for its maximise button, then the widget's own call.
         window->setWindowStates(window->windowStates() ^ Qt::WindowMaximized);
-        QTest::qWait(300);
+        EXPECT_TRUE(handled(1));
         w->showMaximized();
-        QTest::qWait(300);
+        EXPECT_TRUE(handled(2));
         w->showFullScreen();
+        EXPECT_TRUE(handled(3));
         // A frame drawn after the state came back is where the compositor would object.
+        struct Painted : QObject {
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* event) override {
+                seen = seen || event->type() == QEvent::Paint;
+                return false;
+            }
+        } painted;
+        w->installEventFilter(&painted);
         w->update();
-        QTest::qWait(500);
+        EXPECT_TRUE(Eventually([&] { return painted.seen; })) << "no frame was drawn";
+        w->removeEventFilter(&painted);
         EXPECT_FALSE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
         EXPECT_FALSE(w->isMaximized());
         EXPECT_EQ(w->size(), size);

@@ -44,17 +44,29 @@ if [[ ${DIALTALLY_SESSION_INNER:-} != 1 ]]; then
         exec_bus=()
         unset DBUS_SESSION_BUS_ADDRESS
     fi
-    # Mozc's server refuses to run as root: the whole session then runs as nobody.
+    # Mozc's server refuses to run as root: the whole session then runs as nobody. The checkout
+    # and the build directory may be closed to nobody (root's home, a mktemp -d folder), so this
+    # script and the program it runs are copied into the session's home first.
     drop=()
+    script=$0
     if ((fcitx)) && [[ $(id -u) -eq 0 ]]; then
+        mkdir "$home/bin"
+        cp "$0" "$home/bin/session.sh"
+        script=$home/bin/session.sh
+        if [[ -f $1 && -x $1 ]]; then
+            cp "$1" "$home/bin/"
+            set -- "$home/bin/$(basename "$1")" "${@:2}"
+        fi
         chown -R 65534:65534 "$home"
+        chmod 755 "$home"
+        cd "$home"
         drop=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
     fi
     status=0
     options=()
     ((fcitx)) && options+=(--fcitx)
     # In the background, so that a TERM from the test runner is handled at once.
-    "${drop[@]}" "${exec_bus[@]}" "$0" "$display" "${options[@]}" -- "$@" &
+    "${drop[@]}" "${exec_bus[@]}" "$script" "$display" "${options[@]}" -- "$@" &
     inner=$!
     trap 'kill $inner 2>/dev/null; wait $inner; exit 143' TERM INT
     wait "$inner" || status=$?
@@ -145,4 +157,8 @@ timeout 120 "$@" &
 pids+=($!)
 status=0
 wait "${pids[-1]}" || status=$?
+if ((status != 0 && fcitx)); then
+    echo "--- fcitx5's log:"
+    cat "$XDG_RUNTIME_DIR/fcitx5.log"
+fi
 exit "$status"

@@ -47,13 +47,15 @@ QPushButton* OpenButton(QFileDialog* files) {
     return box != nullptr ? box->button(QDialogButtonBox::Open) : nullptr;
 }
 
-// Waits until the list shows the directory, as a user would before typing into the dialog.
+// Waits until the list shows the directory with the named file chosen in it, as a user would
+// before typing into the dialog.
 void WaitForListing(QFileDialog* files) {
     auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
-    for (int wait = 0; wait < 500 && view->model()->rowCount(view->rootIndex()) == 0; ++wait)
-        QTest::qWait(10);
-    QTest::qWait(20);
+    ASSERT_TRUE(Eventually([&] {
+        return view->model()->rowCount(view->rootIndex()) > 0 &&
+               view->selectionModel()->hasSelection();
+    })) << "the directory was never listed with the file chosen";
 }
 
 // Runs Browse in the main dialog and hands its file dialog to `answer`.
@@ -131,15 +133,14 @@ TEST_F(BrowseTest, TheFileDialogSpeaksJapanese) {
             ASSERT_NE(view, nullptr);
             QAbstractItemModel* model = view->model();
             QModelIndex folder;
-            for (int wait = 0; wait < 200 && !folder.isValid(); ++wait) {
-                QTest::qWait(10);
+            ASSERT_TRUE(Eventually([&] {
                 for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
                     const QModelIndex name = model->index(row, 0, view->rootIndex());
                     if (name.data().toString() == QStringLiteral("old"))
                         folder = model->index(row, 2, view->rootIndex());
                 }
-            }
-            ASSERT_TRUE(folder.isValid()) << "the folder was never listed";
+                return folder.isValid();
+            })) << "the folder was never listed";
             QStringList words{files->windowTitle(), folder.data().toString()};
             for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
                 words << model->headerData(column, Qt::Horizontal).toString();
@@ -186,12 +187,18 @@ TEST_F(BrowseTest, ATypedExistingFileIsTakenWhateverTheFilter) {
                 WaitForListing(files);
                 QLineEdit* edit = NameEdit(files);
                 ASSERT_NE(edit, nullptr);
+                ASSERT_NE(OpenButton(files), nullptr);
+                // The stored log is named and may be opened at first, so a refusal below is the
+                // typed name's.
+                ASSERT_EQ(edit->text(), QStringLiteral("a.txt"));
+                ASSERT_TRUE(OpenButton(files)->isEnabled());
                 edit->setFocus();
+                ASSERT_TRUE(Eventually([&] { return edit->hasFocus(); }));
                 edit->selectAll();
                 QTest::keyClicks(edit, typed);
-                QTest::qWait(50);
-                ASSERT_NE(OpenButton(files), nullptr);
-                EXPECT_EQ(OpenButton(files)->isEnabled(), !c.chosen.empty());
+                ASSERT_EQ(edit->text(), typed);
+                EXPECT_TRUE(Eventually(
+                    [&] { return OpenButton(files)->isEnabled() == !c.chosen.empty(); }));
                 if (!c.chosen.empty())
                     OpenButton(files)->click();
             });

@@ -140,7 +140,7 @@ TEST_F(MainDlgTest, OpensOnTodayWithBothReadoutsAndTheFocusInThePathEdit) {
     qApp->installEventFilter(&firstPaint);
 
     const int result = RunModal(dlg, [&] {
-        QTest::qWait(50);
+        EXPECT_TRUE(Eventually([&] { return firstPaint.seen == nullptr; })) << "never painted";
         EXPECT_EQ(TextOf(dlg, IDC_YEAR), std::to_string(today.year));
         EXPECT_EQ(TextOf(dlg, IDC_MONTH), std::to_string(today.month));
         EXPECT_EQ(TextOf(dlg, IDC_LOGFILE), DefaultLog());
@@ -559,6 +559,36 @@ TEST_F(MainDlgTest, TheProgramIconIsTheWindowIconAndTheDragIcon) {
         EXPECT_EQ(dlg.GetIcon(FALSE), dlg.m_hIcon);
         EXPECT_EQ(dlg.Dispatch(WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(dlg.m_hIcon));
         PressEscape();
+    });
+}
+
+// Minimised, the dialog paints its own icon in the middle of the client area.
+TEST_F(MainDlgTest, AMinimisedDialogPaintsTheProgramIconInTheMiddle) {
+    CMainDlg dlg;
+    RunModalAndEnd(dlg, [&](QDialog* w) {
+        // The dialog's own painting, without the controls over it.
+        const auto own = [w] {
+            QImage image(w->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return image;
+        };
+        const QImage normal = own();
+        dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(Eventually([&] { return dlg.IsIconic() != FALSE; }));
+        const QImage image = own();
+        RECT rect;
+        dlg.GetClientRect(&rect);
+        const int x = CenteredIconOffset(rect.right, 32);
+        const int y = CenteredIconOffset(rect.bottom, 32);
+        // Row 20 of the icon: transparent, then its black frame and white face.
+        EXPECT_EQ(image.pixelColor(x, y + 20), w->palette().window().color());
+        EXPECT_EQ(image.pixelColor(x + 1, y + 20), QColor(Qt::black));
+        EXPECT_EQ(image.pixelColor(x + 2, y + 20), QColor(Qt::white));
+        EXPECT_EQ(normal.pixelColor(x + 1, y + 20), w->palette().window().color())
+            << "the icon is painted while the dialog is not minimised";
+        dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_TRUE(Eventually([&] { return dlg.IsIconic() == FALSE; }));
     });
 }
 

@@ -156,7 +156,8 @@ TEST_F(DialogKeyboardTest, AltMnemonicsReachTheControlThatTheyName) {
         EXPECT_EQ(Focused(), Control(w, IDC_NEXT));
 
         Key(Qt::Key_B, Qt::AltModifier);
-        QTRY_COMPARE(dlg.calls.size(), size_t{1});
+        ASSERT_TRUE(Eventually([&] { return !dlg.calls.empty(); }));
+        EXPECT_EQ(dlg.calls.size(), size_t{1});
         EXPECT_EQ(dlg.calls[0], "browse");
     });
 }

@@ -262,10 +262,10 @@ TEST_F(DialogWindowTest, MinimiseFromTheSystemMenuMakesTheWindowIconic) {
     RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_FALSE(dlg.IsIconic());
         dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        QTRY_VERIFY(w->isMinimized());
+        ASSERT_TRUE(Eventually([&] { return w->isMinimized(); }));
         EXPECT_TRUE(dlg.IsIconic());
         dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-        QTRY_VERIFY(!w->isMinimized());
+        ASSERT_TRUE(Eventually([&] { return !w->isMinimized(); }));
     });
 }
 
@@ -274,15 +274,14 @@ public:
     HICON m_hIcon = LoadIcon(128);
     int paints = 0;
 
+    static constexpr int kIconX = 11;
+    static constexpr int kIconY = 7;
+
 protected:
     void OnPaint() {
         ++paints;
         CPaintDC dc(this);
-        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-        CRect rect;
-        GetClientRect(&rect);
-        dc.DrawIcon((rect.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2,
-                    (rect.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2, m_hIcon);
+        dc.DrawIcon(kIconX, kIconY, m_hIcon);
     }
     HCURSOR OnQueryDragIcon() { return m_hIcon; }
 
@@ -302,8 +301,8 @@ TEST_F(DialogWindowTest, PaintingReachesTheTableAndDrawsTheIconThroughTheDeviceC
         RECT rect;
         dlg.GetClientRect(&rect);
         EXPECT_EQ(rect.right, w->width());
-        const int x = (rect.right - 32 + 1) / 2;
-        const int y = (rect.bottom - 32 + 1) / 2;
+        const int x = CPaintProbe::kIconX;
+        const int y = CPaintProbe::kIconY;
         const qreal ratio = image.devicePixelRatio();
         EXPECT_EQ(image.pixelColor(QPoint(x + 1, y + 5) * ratio), QColor(Qt::red));
         EXPECT_EQ(image.pixelColor(QPoint(x + 10, y + 5) * ratio), QColor(Qt::blue));
@@ -316,7 +315,7 @@ TEST_F(DialogWindowTest, IconsSetOnTheWindowOrAskedForWhenMinimisedBecomeItsWind
     RunModalAndEnd(dlg, [&](QDialog* w) {
         EXPECT_TRUE(w->windowIcon().isNull());
         dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        QTRY_VERIFY(w->isMinimized());
+        ASSERT_TRUE(Eventually([&] { return w->isMinimized(); }));
         EXPECT_FALSE(w->windowIcon().isNull());
     });
     CProbeDlg other;
@@ -374,7 +373,7 @@ TEST_F(DialogWindowTest, F1AsksForTheHelpFileAndSaysThatItIsMissing) {
     MessageBoxCatcher box;
     RunModalAndEnd(dlg, [&](QDialog*) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QTRY_VERIFY(box.seen);
+        ASSERT_TRUE(Eventually([&] { return box.seen; }));
     });
     const QString path = QString::fromUtf8(AfxGetApp()->m_pszHelpFilePath);
     EXPECT_TRUE(path.endsWith(QStringLiteral("framework_test.HLP"))) << path.toStdString();

@@ -17,6 +17,18 @@
 
 namespace {
 
+// The tests' one wait: it runs the event loop while it waits, and a sign that never comes is a
+// failure, not a pass.
+TEST(EventuallyTest, WaitsThroughTheEventLoopAndFailsWhenTheSignNeverComes) {
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    EXPECT_TRUE(Eventually([&] { return fired; }, 5000));
+
+    const testing::AssertionResult never = Eventually([] { return false; }, 50);
+    EXPECT_FALSE(never);
+    EXPECT_STREQ(never.message(), "still not so after 50 ms");
+}
+
 TEST(TextCodecTest, ShiftJisAndUnicodeMeetOnlyHereAndNeverFail) {
     EXPECT_EQ(ToQString(Sjis(u8"ﾓﾃﾞﾑﾛｸﾞﾌｧｲﾙ(&L):")), U(u8"ﾓﾃﾞﾑﾛｸﾞﾌｧｲﾙ(&L):"));
     EXPECT_EQ(FromQString(U(u8"合計接続時間は0010:20:30です。")),

@@ -17,8 +17,10 @@
 
 #include "modemlog/log_size.h"
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -73,37 +75,8 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     return entries;
 }
 
-struct Fault {
-    sys::Op op;
-    const char* pathSuffix; // nullptr: any call of that kind
-    int callsLetThrough;
-    int error;
-};
-
-Fault g_fault;
-
-int InjectFault(sys::Op op, const char* path) {
-    if (op != g_fault.op)
-        return 0;
-    if (g_fault.pathSuffix) {
-        const std::string p = path ? path : "";
-        const std::string suffix = g_fault.pathSuffix;
-        if (p.size() < suffix.size() || p.compare(p.size() - suffix.size(), suffix.size(), suffix))
-            return 0;
-    }
-    if (g_fault.callsLetThrough-- > 0)
-        return 0;
-    return g_fault.error;
-}
-
-class ScopedFault {
-public:
-    explicit ScopedFault(const Fault& fault) {
-        g_fault = fault;
-        sys::SetFaultHook(InjectFault);
-    }
-    ~ScopedFault() { sys::SetFaultHook(nullptr); }
-};
+using Fault = FaultPlan::Fault;
+using ScopedFault = FaultPlan;
 
 class ScopedCurrentDirectory {
 public:
@@ -309,13 +282,26 @@ TEST_F(CompactionTest, TemporaryFileCannotBeCreated) {
 }
 
 TEST_F(CompactionTest, TemporaryFileCannotBeCreatedInAReadOnlyDirectory) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
     WriteFileBytes(m_log, m_before);
+    // The log and its directory are the user's own, and the directory is read-only.
+    GiveToTheChild(m_log);
+    GiveToTheChild(m_dir.path());
     const auto before = Snapshot(m_dir.path());
-    chmod(m_dir.path().c_str(), 0500);
-    EXPECT_EQ(CompactLog(m_log), Stop(u8"テンポラリファイルが作成できません。"));
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0500), 0);
+    const std::string log = m_log;
+    const std::string directory = m_dir.path();
+    std::string why;
+    const int status = RunWithoutRoot(
+        [&] {
+            if (access(log.c_str(), R_OK | W_OK) != 0 || access(directory.c_str(), W_OK) == 0)
+                return 90;
+            return CompactLog(log) == Stop(u8"テンポラリファイルが作成できません。") ? 0 : 1;
+        },
+        &why);
     chmod(m_dir.path().c_str(), 0700);
+    if (status == -1 || status == 90)
+        GTEST_SKIP() << (status == -1 ? why : "the test directory is closed to other users");
+    EXPECT_EQ(status, 0) << "the compaction was not refused as one without a temporary file";
     EXPECT_EQ(Snapshot(m_dir.path()), before);
 }
 
@@ -580,22 +566,22 @@ TEST_F(CompactionTest, ARunInTheSameDirectoryKeepsAnotherOff) {
 TEST_F(CompactionTest, ALogRotatedBeforeTheSwapIsNotReplaced) {
     WriteFileBytes(m_log, m_before);
     WriteFileBytes(m_backup, "an older log\r\n");
-    static std::string log, rotated;
-    log = m_log;
-    rotated = m_dir.File("Modemlog.1");
-    // Right before the exchange, as logrotate would: the log moved aside and a new one begun.
-    static bool rotatedOnce;
-    rotatedOnce = false;
-    sys::SetFaultHook([](sys::Op op, const char*) {
-        if (op == sys::Op::Exchange && !rotatedOnce) {
-            rotatedOnce = true;
-            std::rename(log.c_str(), rotated.c_str());
-            WriteFileBytes(log, "fresh\r\n");
-        }
-        return 0;
-    });
-    const Outcome outcome = CompactLog(m_log);
-    sys::SetFaultHook(nullptr);
+    const std::string rotated = m_dir.File("Modemlog.1");
+    Outcome outcome;
+    {
+        // Right before the exchange, as logrotate would: the log moved aside and a new one begun.
+        FaultPlan plan;
+        bool rotatedOnce = false;
+        plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
+            if (call.op == sys::Op::Exchange && !rotatedOnce) {
+                rotatedOnce = true;
+                std::rename(m_log.c_str(), rotated.c_str());
+                WriteFileBytes(m_log, "fresh\r\n");
+            }
+            return 0;
+        });
+        outcome = CompactLog(m_log);
+    }
     EXPECT_EQ(outcome, Stop(kFailed));
     EXPECT_EQ(ReadFileBytes(m_log), "fresh\r\n");
     EXPECT_EQ(ReadFileBytes(rotated), m_before);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <string>
 
 #include "support/fixtures.h"
 #include "support/sjis.h"
@@ -29,15 +31,34 @@ void ExpectPeriods(const PeriodCase* begin, const PeriodCase* end) {
     }
 }
 
-TEST(MonthDays, AreTheCalendarLengthsWithFebruaryAt28) {
-    const int32_t want[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(g_nMonthDays[i], want[i]) << "month " << i + 1;
+// The calendar month of every month of common, leap and century years, as the C++ calendar
+// counts it: the month lengths and the leap rule under the period computation.
+TEST(ComputePeriod, TheCalendarMonthEndsOnTheCalendarsLastDay) {
+    for (const int year : {1998, 1996, 2000, 1900, 2100}) {
+        for (unsigned month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(testing::Message() << year << "-" << month);
+            const std::chrono::year_month_day_last last{
+                std::chrono::year(year) / std::chrono::month(month) / std::chrono::last};
+            const int32_t days = static_cast<int32_t>(static_cast<unsigned>(last.day()));
+            const int32_t m = static_cast<int32_t>(month);
+            Period got = kUntouched;
+            ASSERT_EQ(
+                ComputePeriod(std::to_string(year), std::to_string(month), kCalendarMonth, &got),
+                kPeriodValid);
+            EXPECT_EQ(got, (Period{year, m, 1, year, m, days}));
+        }
+    }
 }
 
-TEST(DefaultRules, GiveTheCalendarMonth) {
-    const PeriodRules rules = DefaultPeriodRules();
-    EXPECT_EQ(rules, kCalendarMonth);
+// What the store gives before anything is saved makes the period the calendar month.
+TEST(ComputePeriod, TheDefaultRulesGiveTheCalendarMonth) {
+    const PeriodCase kCases[] = {
+        {"1998", "6", DefaultPeriodRules(), {1998, 6, 1, 1998, 6, 30}},
+        {"2000", "2", DefaultPeriodRules(), {2000, 2, 1, 2000, 2, 29}},
+        {"1999", "12", DefaultPeriodRules(), {1999, 12, 1, 1999, 12, 31}},
+        {"1998", "", DefaultPeriodRules(), {1998, 1, 1, 1998, 12, 31}},
+    };
+    ExpectPeriods(std::begin(kCases), std::end(kCases));
 }
 
 TEST(ComputePeriod, WorkedPeriods) {

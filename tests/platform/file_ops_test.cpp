@@ -8,41 +8,32 @@
 #include <string>
 
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-int g_renameError = 0;
-std::string g_failUnlinkOf;
-
-int Faults(sys::Op op, const char* path) {
-    if (op == sys::Op::Rename)
-        return g_renameError;
-    if (op == sys::Op::Unlink && path && g_failUnlinkOf == path)
-        return EACCES;
-    return 0;
-}
-
 class FileOpsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        g_renameError = 0;
-        g_failUnlinkOf.clear();
-        sys::SetFaultHook(Faults);
+    // Every rename fails with `error` from now on; 0 lets them run.
+    void RefuseRenames(int error) {
+        m_faults.Clear(sys::Op::Rename);
+        if (error != 0)
+            m_faults.Fail({sys::Op::Rename, nullptr, 0, error});
     }
-    void TearDown() override { sys::SetFaultHook(nullptr); }
 
     std::string File(const char* name) const { return m_dir.File(name); }
 
     TempDir m_dir;
+    FaultPlan m_faults;
 };
 
 TEST_F(FileOpsTest, MoveRenamesWhenTheTargetIsFree) {
     // renameat2 itself, and the link + unlink way taken where a file system refuses it.
     for (int refusal : {0, EINVAL, ENOSYS, EOPNOTSUPP}) {
         SCOPED_TRACE(refusal);
-        g_renameError = refusal;
+        RefuseRenames(refusal);
         WriteFileBytes(File("from"), "log");
         EXPECT_TRUE(MoveFileA(File("from"), File("to")));
         EXPECT_FALSE(FileExists(File("from")));
@@ -57,7 +48,7 @@ TEST_F(FileOpsTest, MoveNeverReplacesAnExistingTarget) {
     for (int refusal : {0, EINVAL}) {
         for (const char* target : {"to", "dangling"}) {
             SCOPED_TRACE(testing::Message() << refusal << " " << target);
-            g_renameError = refusal;
+            RefuseRenames(refusal);
             WriteFileBytes(File("from"), "new");
             EXPECT_FALSE(MoveFileA(File("from"), File(target)));
             EXPECT_EQ(ReadFileBytes(File("from")), "new");
@@ -83,7 +74,7 @@ TEST_F(FileOpsTest, MoveOntoItsOwnNameSucceedsAndChangesNothing) {
     for (int refusal : {0, EINVAL}) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(testing::Message() << refusal << " " << c.from << " to " << c.to);
-            g_renameError = refusal;
+            RefuseRenames(refusal);
             EXPECT_TRUE(MoveFileA(c.from, c.to));
             EXPECT_EQ(ReadFileBytes(File("dir/a")), "log");
         }
@@ -97,7 +88,7 @@ TEST_F(FileOpsTest, MoveOntoAnotherNameOfTheSameFileFails) {
     for (int refusal : {0, EINVAL}) {
         for (const char* other : {"hard", "soft"}) {
             SCOPED_TRACE(testing::Message() << refusal << " " << other);
-            g_renameError = refusal;
+            RefuseRenames(refusal);
             EXPECT_FALSE(MoveFileA(File("a"), File(other)));
             EXPECT_FALSE(MoveFileA(File(other), File("a")));
             EXPECT_EQ(ReadFileBytes(File("a")), "log");
@@ -113,7 +104,7 @@ TEST_F(FileOpsTest, MoveFailsWithoutASource) {
 }
 
 TEST_F(FileOpsTest, OtherRenameErrorsTakeNoFallback) {
-    g_renameError = EXDEV;
+    RefuseRenames(EXDEV);
     WriteFileBytes(File("from"), "log");
     EXPECT_FALSE(MoveFileA(File("from"), File("to")));
     EXPECT_EQ(ReadFileBytes(File("from")), "log");
@@ -121,8 +112,8 @@ TEST_F(FileOpsTest, OtherRenameErrorsTakeNoFallback) {
 }
 
 TEST_F(FileOpsTest, FallbackLeavesOneNameWhenTheOldNameCannotGo) {
-    g_renameError = EINVAL;
-    g_failUnlinkOf = File("from");
+    RefuseRenames(EINVAL);
+    m_faults.Fail({sys::Op::Unlink, File("from").c_str(), 0, EACCES});
     WriteFileBytes(File("from"), "log");
     EXPECT_FALSE(MoveFileA(File("from"), File("to")));
     EXPECT_EQ(ReadFileBytes(File("from")), "log");

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -351,13 +353,27 @@ TEST_F(PrivateProfile, NewFileIsPrivateAndReplacedFileKeepsItsMode) {
 }
 
 TEST_F(PrivateProfile, ReadOnlyFileIsNotReplaced) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
     const std::string before = "[App]\r\nKey=old\r\n";
     WriteFileBytes(m_file, before);
     ASSERT_EQ(chmod(m_file.c_str(), 0444), 0);
-    EXPECT_FALSE(Write("App", "Key", "new"));
+    // The file and its directory are the user's own, and only the file is read-only: a refusal
+    // is not the directory's.
+    GiveToTheChild(m_file);
+    GiveToTheChild(m_dir.path());
+    const std::string directory = m_dir.path();
+    std::string why;
+    const int status = RunWithoutRoot(
+        [&] {
+            if (access(directory.c_str(), W_OK | X_OK) != 0)
+                return 90;
+            return Write("App", "Key", "new") ? 1 : 0;
+        },
+        &why);
+    if (status == -1 || status == 90)
+        GTEST_SKIP() << (status == -1 ? why : "the test directory is closed to other users");
+    EXPECT_EQ(status, 0) << "the write was reported as done";
     EXPECT_EQ(ReadFileBytes(m_file), before);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }
 
 TEST_F(PrivateProfile, PathThatIsNoRegularFileIsLeftAlone) {
@@ -366,22 +382,6 @@ TEST_F(PrivateProfile, PathThatIsNoRegularFileIsLeftAlone) {
     EXPECT_TRUE(std::filesystem::is_directory(m_file));
     EXPECT_EQ(Read("App", "Key"), "<none>");
 }
-
-sys::Op g_failingOp;
-int g_failingErrno;
-
-int FailChosenOp(sys::Op op, const char*) {
-    return op == g_failingOp ? g_failingErrno : 0;
-}
-
-struct ScopedFault {
-    ScopedFault(sys::Op op, int error) {
-        g_failingOp = op;
-        g_failingErrno = error;
-        sys::SetFaultHook(FailChosenOp);
-    }
-    ~ScopedFault() { sys::SetFaultHook(nullptr); }
-};
 
 TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
     struct Case {
@@ -400,7 +400,7 @@ TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(m_file, before);
         {
-            ScopedFault fault(c.op, c.error);
+            FaultPlan fault({c.op, nullptr, 0, c.error});
             EXPECT_FALSE(Write("App", "Key", std::string(100000, 'n')));
         }
         EXPECT_EQ(ReadFileBytes(m_file), before);
@@ -410,7 +410,7 @@ TEST_F(PrivateProfile, FailedWriteLeavesOldFileWhole) {
 
 TEST_F(PrivateProfile, FailedWriteCreatesNoFile) {
     {
-        ScopedFault fault(sys::Op::Write, ENOSPC);
+        FaultPlan fault({sys::Op::Write, nullptr, 0, ENOSPC});
         EXPECT_FALSE(Write("App", "Key", "v"));
     }
     EXPECT_TRUE(DirectoryEntries().empty());
@@ -420,7 +420,7 @@ TEST_F(PrivateProfile, UnchangedValueNeedsNoWrite) {
     const std::string before = "[App]\r\nKey=same\r\n";
     WriteFileBytes(m_file, before);
     {
-        ScopedFault fault(sys::Op::Write, ENOSPC);
+        FaultPlan fault({sys::Op::Write, nullptr, 0, ENOSPC});
         EXPECT_TRUE(Write("App", "key", "same"));
     }
     EXPECT_EQ(ReadFileBytes(m_file), before);

@@ -9,29 +9,11 @@
 #include <vector>
 
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-// Fails the read calls from the given one on (counted from 1), with EIO.
-int g_failReadsFrom = 0;
-int g_readCalls = 0;
-int g_writeError = 0;
-int g_closeError = 0;
-int g_statError = 0;
-
-int Faults(sys::Op op, const char*) {
-    if (op == sys::Op::Read && g_failReadsFrom > 0 && ++g_readCalls >= g_failReadsFrom)
-        return EIO;
-    if (op == sys::Op::Write)
-        return g_writeError;
-    if (op == sys::Op::Close)
-        return g_closeError;
-    if (op == sys::Op::Stat)
-        return g_statError;
-    return 0;
-}
 
 bool Put(TextStream& stream, const std::string& text) {
     return stream.Write(text.data(), text.size());
@@ -39,11 +21,10 @@ bool Put(TextStream& stream, const std::string& text) {
 
 class TextStreamTest : public testing::Test {
 protected:
-    void SetUp() override {
-        g_failReadsFrom = g_readCalls = g_writeError = g_closeError = g_statError = 0;
-        sys::SetFaultHook(Faults);
+    // Fails the calls of this kind from now on, or from the `from`-th one (counted from 1).
+    void Fail(sys::Op op, int error, int from = 1) {
+        m_faults.Fail({op, nullptr, from - 1, error});
     }
-    void TearDown() override { sys::SetFaultHook(nullptr); }
 
     // Every piece GetLine gives for the file, each with the bytes up to its terminating NUL.
     std::vector<std::string> Pieces(const std::string& bytes, int size = 256) {
@@ -67,6 +48,7 @@ protected:
     }
 
     TempDir m_dir;
+    FaultPlan m_faults;
 };
 
 TEST_F(TextStreamTest, ReadsCrLfAsOneLineFeed) {
@@ -179,7 +161,7 @@ TEST_F(TextStreamTest, RawReadErrorIsReported) {
     WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
     TextStream in;
     ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
-    g_failReadsFrom = 1;
+    Fail(sys::Op::Read, EIO);
     char block[64];
     EXPECT_EQ(in.ReadRaw(block, sizeof block), 0u);
     EXPECT_TRUE(in.Failed());
@@ -192,7 +174,7 @@ TEST_F(TextStreamTest, ReadErrorEndsReadingAndIsReported) {
     WriteFileBytes(m_dir.File("log.txt"), bytes);
     TextStream in;
     ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
-    g_failReadsFrom = 2;
+    Fail(sys::Op::Read, EIO, 2);
     char buffer[256];
     size_t got = 0;
     while (in.GetLine(buffer, sizeof buffer))
@@ -208,7 +190,7 @@ TEST_F(TextStreamTest, ReadErrorAtTheStartGivesNoPiece) {
     WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
     TextStream in;
     ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
-    g_failReadsFrom = 1;
+    Fail(sys::Op::Read, EIO);
     char buffer[256];
     EXPECT_FALSE(in.GetLine(buffer, sizeof buffer));
     EXPECT_TRUE(in.Failed());
@@ -232,7 +214,7 @@ TEST_F(TextStreamTest, OpensOnlyRegularFiles) {
 }
 
 TEST_F(TextStreamTest, WriterThatCannotBeKeptLeavesNoNewFileBehind) {
-    g_statError = EIO; // the check that the opened file is a regular one fails
+    Fail(sys::Op::Stat, EIO); // the check that the opened file is a regular one fails
     TextStream out;
     EXPECT_FALSE(out.Open(m_dir.File("new.txt"), "wt"));
     EXPECT_FALSE(FileExists(m_dir.File("new.txt")));
@@ -317,7 +299,7 @@ TEST_F(TextStreamTest, SymlinkAtTheWrittenNameIsNotFollowed) {
 TEST_F(TextStreamTest, WriteErrorIsReportedAtCloseAndOnLaterWrites) {
     TextStream out;
     ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
-    g_writeError = ENOSPC;
+    Fail(sys::Op::Write, ENOSPC);
     EXPECT_TRUE(Put(out, "buffered\n"));
     EXPECT_FALSE(out.Close());
     EXPECT_TRUE(out.Failed());
@@ -335,7 +317,7 @@ TEST_F(TextStreamTest, CloseErrorIsReported) {
     TextStream out;
     ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
     EXPECT_TRUE(Put(out, "x\n"));
-    g_closeError = EIO;
+    Fail(sys::Op::Close, EIO);
     EXPECT_FALSE(out.Close());
     EXPECT_FALSE(out.IsOpen());
 }

@@ -8,6 +8,7 @@
 
 #include "platform/native_path.h"
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -93,9 +94,10 @@ TEST(CreateWindowsDirectory, FailsWhereItCannotBeMade) {
     EXPECT_FALSE(CreateWindowsDirectory());
 
     ScopedEnv elsewhere("XDG_CONFIG_HOME", dir.File("cfg").c_str());
-    sys::SetFaultHook([](sys::Op op, const char*) { return op == sys::Op::Mkdir ? EACCES : 0; });
-    EXPECT_FALSE(CreateWindowsDirectory());
-    sys::SetFaultHook(nullptr);
+    {
+        FaultPlan fault({sys::Op::Mkdir, nullptr, 0, EACCES});
+        EXPECT_FALSE(CreateWindowsDirectory());
+    }
     EXPECT_FALSE(FileExists(dir.File("cfg")));
 }
 

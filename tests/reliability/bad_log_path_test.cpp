@@ -17,7 +17,7 @@
 #include "period/period_rules.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
-#include "unprivileged.h"
+#include "support/unprivileged.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "settings/settings.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
-#include "unprivileged.h"
+#include "support/unprivileged.h"
 
 // Found by argument-dependent lookup, so they stand beside Settings in the global namespace.
 static bool operator==(const Settings& a, const Settings& b) {

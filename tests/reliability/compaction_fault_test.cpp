@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "compaction_scene.h"
-#include "fault_plan.h"
 #include "modemlog/compaction.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 

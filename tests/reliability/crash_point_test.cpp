@@ -13,22 +13,13 @@
 #include <string>
 
 #include "compaction_scene.h"
-#include "fault_plan.h"
 #include "modemlog/compaction.h"
 #include "settings/settings.h"
 #include "settings_scene.h"
+#include "support/fault_plan.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-int g_killBefore = 0;
-int g_calls = 0;
-
-int KillBeforeCall(sys::Op, const char*) {
-    if (++g_calls == g_killBefore)
-        kill(getpid(), SIGKILL);
-    return 0;
-}
 
 // Runs `work` in a child that kills itself just before its file operation number `killBefore`;
 // true when it died that way.
@@ -36,9 +27,12 @@ bool RunKilledBefore(int killBefore, const std::function<void()>& work) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        g_killBefore = killBefore;
-        g_calls = 0;
-        sys::SetFaultHook(KillBeforeCall);
+        FaultPlan plan;
+        plan.BeforeEachCall([killBefore](int number, const FaultPlan::Call&) {
+            if (number == killBefore)
+                kill(getpid(), SIGKILL);
+            return 0;
+        });
         work();
         _exit(0);
     }

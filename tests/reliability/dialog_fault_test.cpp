@@ -18,11 +18,11 @@
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/resource.h"
-#include "fault_plan.h"
 #include "framework/cwinapp.h"
 #include "settings/settings.h"
 #include "settings_scene.h"
 #include "support/dialogs/dialog_driver.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -138,7 +138,8 @@ TEST_F(DialogFaults, KeysNotEditedAreLeftAsTheyStandInTheFile) {
     const std::string ini = m_dir.File("dialtally/") + AfxGetAppName() + ".INI";
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = "[" + std::string(AfxGetAppName()) + "]\r\nLogFile=" + c.logFile +
+        // A std::string first: GCC 12 at -O3 takes "[" + std::string for an overlapping copy.
+        const std::string bytes = std::string("[") + AfxGetAppName() + "]\r\nLogFile=" + c.logFile +
                                   "\r\nStartMonth=" + c.startMonth +
                                   "\r\nStartDay=0\r\nStartDaySpecified=\r\nEndMonth=1\r\n"
                                   "EndDay=1\r\nEndDaySpecified=\r\n";

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::function<int(sys::Op, const std::string&)> g_before;
-
-int Before(sys::Op op, const char* path) {
-    return g_before ? g_before(op, path ? path : "") : 0;
-}
-
 Outcome Stop(const char8_t* text, Focus focus = Focus::Unchanged) {
     return Outcome{Sjis(text), MB_ICONSTOP, focus, false};
 }
@@ -30,13 +24,9 @@ int Status(int status) {
 } // namespace
 
 ScopedHook::ScopedHook(std::function<int(sys::Op, const std::string&)> before) {
-    g_before = std::move(before);
-    sys::SetFaultHook(Before);
-}
-
-ScopedHook::~ScopedHook() {
-    sys::SetFaultHook(nullptr);
-    g_before = nullptr;
+    m_plan.BeforeEachCall([before = std::move(before)](int, const FaultPlan::Call& call) {
+        return before(call.op, call.path);
+    });
 }
 
 bool IsRenameOrExchange(sys::Op op) {

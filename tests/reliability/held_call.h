@@ -8,18 +8,19 @@
 
 #include "period/outcome.h"
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 
 // Races a few calls wide, made repeatable: a hook on the system-call seam that lets the test act
 // (move the log, start a driver, run another instance) right before one chosen call of the core.
 
-// Runs `before` ahead of every file call of the core for the scope of the object; its result is
-// the errno the call fails with, 0 to let it run.
+// Runs `before` ahead of every file call of the core for the scope of the object, through the
+// fault plan; its result is the errno the call fails with, 0 to let it run.
 class ScopedHook {
 public:
     explicit ScopedHook(std::function<int(sys::Op, const std::string&)> before);
-    ~ScopedHook();
-    ScopedHook(const ScopedHook&) = delete;
-    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    FaultPlan m_plan;
 };
 
 // The path of a call names `file`: the same path, or its bare name where the call goes by the

@@ -28,11 +28,11 @@
 #include <thread>
 #include <vector>
 
-#include "fault_plan.h"
 #include "held_call.h"
 #include "log_driver.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 #include "tests/reference/reference.h"

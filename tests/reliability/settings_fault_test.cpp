@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fault_plan.h"
 #include "settings/settings.h"
 #include "settings_scene.h"
+#include "support/fault_plan.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "fault_plan.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "platform/private_profile.h"
 #include "settings/settings.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 #include "tests/reference/reference.h"
@@ -383,12 +383,13 @@ TEST_F(SharedLog, TheTemporaryFileIsAlwaysANewFileOfOurOwn) {
          },
          kNoTemporary},
     };
+    std::string notHad;
     for (const PlantCase& c : kCases) {
         SCOPED_TRACE(c.name);
         fs::remove(m_temp);
         WriteFileBytes(victim, "not to be touched\r\n");
         if (!c.plant(m_dir.path())) {
-            std::printf("skipped: %s cannot be had here\n", c.name);
+            notHad += std::string(notHad.empty() ? "" : ", ") + c.name;
             continue;
         }
         EXPECT_EQ(CompactLog(m_log), c.want);
@@ -401,6 +402,8 @@ TEST_F(SharedLog, TheTemporaryFileIsAlwaysANewFileOfOurOwn) {
                 << "the planted file was written to";
         }
     }
+    if (!notHad.empty())
+        GTEST_SKIP() << "cannot be had here: " << notHad;
 }
 
 std::string TotalOf(const std::string& log) {
@@ -447,10 +450,11 @@ TEST_F(SharedLog, TheNewLogKeepsTheOldOnesModeOwnerAndGroup) {
         {"shared with its group", 0660, false},
         {"another user's, shared with its group", 0664, true},
     };
+    std::string needRoot;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         if (c.otherOwner && geteuid() != 0) {
-            std::printf("skipped: %s needs root\n", c.name);
+            needRoot += std::string(needRoot.empty() ? "" : ", ") + c.name;
             continue;
         }
         WriteFileBytes(m_log, m_original);
@@ -468,6 +472,8 @@ TEST_F(SharedLog, TheNewLogKeepsTheOldOnesModeOwnerAndGroup) {
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(after.st_uid, before.st_uid);
     }
+    if (!needRoot.empty())
+        GTEST_SKIP() << "needs root: " << needRoot;
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {

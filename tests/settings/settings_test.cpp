@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/syscalls.h"
+#include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -195,31 +196,29 @@ TEST_F(SettingsStore, AProgramNamedInJapaneseKeepsItsSettings) {
     }
 }
 
-std::string g_ini;
-std::string g_nextSave;
-int g_iniOpens;
-
-// Another instance's save, replacing the file whole, lands just before our second opening of it.
-int SaveArrivesBeforeTheSecondOpen(sys::Op op, const char* path) {
-    if (op == sys::Op::Open && path && g_ini == path && ++g_iniOpens == 2) {
-        const std::string temporary = g_ini + ".next";
-        WriteFileBytes(temporary, g_nextSave);
-        if (std::rename(temporary.c_str(), g_ini.c_str()) != 0)
-            std::abort();
-    }
-    return 0;
-}
-
 TEST_F(SettingsStore, AStartTakesEverySettingFromOneSave) {
     Store("[DIALTLY]\r\nLogFile=/logs/a.txt\r\nStartMonth=0\r\nStartDay=2\r\n"
           "StartDaySpecified=21\r\nEndMonth=2\r\nEndDay=2\r\nEndDaySpecified=20\r\n");
-    g_ini = m_ini;
-    g_nextSave = "[DIALTLY]\r\nLogFile=/logs/b.txt\r\nStartMonth=2\r\nStartDay=1\r\n"
-                 "StartDaySpecified=5\r\nEndMonth=0\r\nEndDay=0\r\nEndDaySpecified=4\r\n";
-    g_iniOpens = 0;
-    sys::SetFaultHook(SaveArrivesBeforeTheSecondOpen);
-    const Settings loaded = LoadSettings("DIALTLY");
-    sys::SetFaultHook(nullptr);
+    const std::string nextSave =
+        "[DIALTLY]\r\nLogFile=/logs/b.txt\r\nStartMonth=2\r\nStartDay=1\r\n"
+        "StartDaySpecified=5\r\nEndMonth=0\r\nEndDay=0\r\nEndDaySpecified=4\r\n";
+    Settings loaded;
+    {
+        // Another instance's save, replacing the file whole, lands just before our second
+        // opening of it.
+        FaultPlan plan;
+        int opens = 0;
+        plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
+            if (call.op == sys::Op::Open && call.path == m_ini && ++opens == 2) {
+                const std::string temporary = m_ini + ".next";
+                WriteFileBytes(temporary, nextSave);
+                if (std::rename(temporary.c_str(), m_ini.c_str()) != 0)
+                    std::abort();
+            }
+            return 0;
+        });
+        loaded = LoadSettings("DIALTLY");
+    }
     EXPECT_EQ(loaded.logFile, "/logs/a.txt");
     EXPECT_EQ(loaded.rules, (PeriodRules{0, 2, "21", 2, 2, "20"}));
 }
@@ -243,9 +242,10 @@ TEST_F(SettingsStore, FailedSaveLeavesFileAsItWas) {
     Settings settings = LoadSettings("DIALTLY");
     settings.logFile = "/logs/b.txt";
     settings.rules.m_nStartMonth = 2;
-    sys::SetFaultHook([](sys::Op op, const char*) { return op == sys::Op::Write ? ENOSPC : 0; });
-    SaveSettings("DIALTLY", settings);
-    sys::SetFaultHook(nullptr);
+    {
+        FaultPlan fault({sys::Op::Write, nullptr, 0, ENOSPC});
+        SaveSettings("DIALTLY", settings);
+    }
     EXPECT_EQ(ReadFileBytes(m_ini), before);
 }
 

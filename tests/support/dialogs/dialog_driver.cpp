@@ -201,7 +201,8 @@ MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act)
           parent = box->parentWidget();
           if (act) {
               box->activateWindow();
-              (void)QTest::qWaitForWindowActive(box);
+              if (!QTest::qWaitForWindowActive(box))
+                  ADD_FAILURE() << "the message box did not become active";
               act(box);
           }
           box->accept();
@@ -210,6 +211,12 @@ MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act)
 
 MessageBoxCatcher::~MessageBoxCatcher() {
     delete m_watch;
+}
+
+testing::AssertionResult Eventually(const std::function<bool()>& condition, int milliseconds) {
+    if (QTest::qWaitFor(condition, milliseconds))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "still not so after " << milliseconds << " ms";
 }
 
 QWidget* Focused() {

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 class CDialog;
@@ -70,6 +71,12 @@ private:
     struct Watch;
     Watch* m_watch;
 };
+
+// Runs the event loop until `condition` holds, and fails when it still does not after
+// `milliseconds`: the one way a test waits. Qt's own waiting macros report to QTest and return, so
+// a timeout there passes the test; use this inside ASSERT_TRUE or EXPECT_TRUE.
+[[nodiscard]] testing::AssertionResult Eventually(const std::function<bool()>& condition,
+                                                  int milliseconds = 10000);
 
 // The widget with the keyboard focus.
 QWidget* Focused();

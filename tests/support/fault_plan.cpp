@@ -1,4 +1,4 @@
-#include "fault_plan.h"
+#include "support/fault_plan.h"
 
 #include <cerrno>
 
@@ -13,6 +13,10 @@ FaultPlan::FaultPlan() {
     sys::SetFaultHook(Hook);
 }
 
+FaultPlan::FaultPlan(const Fault& fault) : FaultPlan() {
+    Fail(fault);
+}
+
 FaultPlan::FaultPlan(int failAt, bool onward, int error)
     : m_failAt(failAt), m_onward(onward), m_error(error) {
     g_plan = this;
@@ -24,6 +28,18 @@ FaultPlan::~FaultPlan() {
     g_plan = nullptr;
 }
 
+void FaultPlan::Fail(const Fault& fault) {
+    m_rules.push_back({fault, fault.pathEnd ? fault.pathEnd : ""});
+}
+
+void FaultPlan::Clear(sys::Op op) {
+    std::erase_if(m_rules, [op](const Rule& rule) { return rule.fault.op == op; });
+}
+
+void FaultPlan::BeforeEachCall(std::function<int(int number, const Call& call)> action) {
+    m_beforeEachCall = std::move(action);
+}
+
 bool FaultPlan::FailedUnlinkOf(const std::string& fragment) const {
     for (const std::string& path : m_failedUnlinks) {
         if (path.find(fragment) != std::string::npos)
@@ -33,20 +49,38 @@ bool FaultPlan::FailedUnlinkOf(const std::string& fragment) const {
 }
 
 bool FaultPlan::Failed(int number) const {
-    return number <= static_cast<int>(m_calls.size()) && m_failAt > 0 &&
-           (number == m_failAt || (m_onward && number > m_failAt));
+    return number >= 1 && number <= static_cast<int>(m_failed.size()) && m_failed[number - 1];
+}
+
+int FaultPlan::ErrorFor(sys::Op op, const std::string& path, int number) {
+    if (m_failAt > 0 && (number == m_failAt || (m_onward && number > m_failAt)))
+        return m_error;
+    for (Rule& rule : m_rules) {
+        if (rule.fault.op != op || !path.ends_with(rule.pathEnd))
+            continue;
+        if (rule.seen++ >= rule.fault.letThrough)
+            return rule.fault.error;
+    }
+    return 0;
 }
 
 int FaultPlan::Hook(sys::Op op, const char* path) {
     FaultPlan& plan = *g_plan;
-    plan.m_calls.push_back({op, path ? path : ""});
+    // A copy: the action may make calls of its own, which the plan records too.
+    const Call call{op, path ? path : ""};
+    plan.m_calls.push_back(call);
+    plan.m_failed.push_back(false);
     const int number = static_cast<int>(plan.m_calls.size());
-    if (!plan.Failed(number))
+    int error = plan.m_beforeEachCall ? plan.m_beforeEachCall(number, call) : 0;
+    if (error == 0)
+        error = plan.ErrorFor(op, call.path, number);
+    if (error == 0)
         return 0;
+    plan.m_failed[number - 1] = true;
     ++plan.m_failures;
     if (op == sys::Op::Unlink && path)
         plan.m_failedUnlinks.push_back(path);
-    return plan.m_error;
+    return error;
 }
 
 const char* ErrorName(int error) {

@@ -11,3 +11,7 @@ int RunWithoutRoot(const std::function<int()>& work, std::string* why);
 
 // Lets the nobody user reach and change what lies in `directory`.
 void OpenToEveryone(const std::string& directory);
+
+// Where the tests run as root, makes `path` the nobody user's, so that the child of
+// RunWithoutRoot owns it as a user owns their own files; otherwise leaves it as it is.
+void GiveToTheChild(const std::string& path);

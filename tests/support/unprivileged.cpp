@@ -1,4 +1,4 @@
-#include "unprivileged.h"
+#include "support/unprivileged.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,4 +43,9 @@ int RunWithoutRoot(const std::function<int()>& work, std::string* why) {
 
 void OpenToEveryone(const std::string& directory) {
     chmod(directory.c_str(), 0777);
+}
+
+void GiveToTheChild(const std::string& path) {
+    if (geteuid() == 0)
+        (void)!chown(path.c_str(), kNobody, kNobody);
 }

@@ -1,0 +1,21 @@
+# cmake -DSOURCE_DIR=<tree> -P CheckFaultHook.cmake: fails when a test installs a hook on the
+# system-call seam of its own instead of using FaultPlan from tests/support/fault_plan.h.
+cmake_minimum_required(VERSION 3.25)
+
+set(plan tests/support/fault_plan.cpp)
+file(GLOB_RECURSE files ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/fuzz/*.cpp)
+set(faults "")
+foreach(file IN LISTS files)
+    file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+    if(name STREQUAL plan)
+        continue()
+    endif()
+    file(STRINGS ${file} lines REGEX "SetFaultHook")
+    foreach(line IN LISTS lines)
+        string(STRIP "${line}" line)
+        string(APPEND faults "  ${name}: ${line}\n")
+    endforeach()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "fault hooks beside FaultPlan:\n${faults}")
+endif()
