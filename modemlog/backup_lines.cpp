@@ -128,11 +128,11 @@ bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd, bool unfi
     const int64_t written = out.WriteOffset();
     std::unordered_map<LineDigest, int64_t, DigestHash> ends;
     // What `out` wrote is whole lines, every one a marker line; the last of equal ones counts.
-    const auto end = [&](const LineDigest& d, int64_t at) {
+    const auto lineEnd = [&](const LineDigest& d, int64_t at) {
         ends[d] = at;
         return true;
     };
-    if (!out.Sync() || !ForEachLine(outFd, written, end))
+    if (!out.Sync() || !ForEachLine(outFd, written, lineEnd))
         return false;
     int64_t index = 0, anchor = -1, anchorEnd = 0;
     MarkerLineDigests find([&](const LineDigest& d) {

@@ -504,25 +504,25 @@ TEST_F(CompactionTest, AHalfLineAtTheBackupsEndIsKept) {
 TEST_F(CompactionTest, ABackupThatGrowsMeanwhileStays) {
     WriteFileBytes(m_log, m_before);
     WriteFileBytes(m_backup, m_before);
-    static std::string backup;
-    backup = m_backup;
-    static bool appended;
-    appended = false;
-    // Another process appends to the backup while the log is read.
-    sys::SetFaultHook([](sys::Op op, const char*) {
-        if (op == sys::Op::Exchange && !appended) {
-            appended = true;
-            if (const pid_t child = fork(); child == 0) {
-                const int fd = open(backup.c_str(), O_WRONLY | O_APPEND);
-                _exit(fd >= 0 && write(fd, "late\r\n", 6) == 6 ? 0 : 1);
-            } else {
-                waitpid(child, nullptr, 0);
+    bool appended = false;
+    Outcome outcome;
+    {
+        // Another process appends to the backup right before the swap.
+        FaultPlan plan;
+        plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
+            if (call.op == sys::Op::Exchange && !appended) {
+                appended = true;
+                if (const pid_t child = fork(); child == 0) {
+                    const int fd = open(m_backup.c_str(), O_WRONLY | O_APPEND);
+                    _exit(fd >= 0 && write(fd, "late\r\n", 6) == 6 ? 0 : 1);
+                } else {
+                    waitpid(child, nullptr, 0);
+                }
             }
-        }
-        return 0;
-    });
-    const Outcome outcome = CompactLog(m_log);
-    sys::SetFaultHook(nullptr);
+            return 0;
+        });
+        outcome = CompactLog(m_log);
+    }
     EXPECT_TRUE(appended);
     EXPECT_EQ(outcome, Stop(kFailed));
     EXPECT_EQ(ReadFileBytes(m_log), m_before);
