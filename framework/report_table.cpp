@@ -42,14 +42,26 @@ public:
     }
 };
 
-QTableWidget* TableOf(CWnd* table) {
-    return table != nullptr ? qobject_cast<QTableWidget*>(table->GetWidget()) : nullptr;
+// Keeps the dialog's base units, in which its columns are given.
+class ReportTableWidget : public QTableWidget {
+public:
+    ReportTableWidget(QWidget* parent, const BaseUnits& units)
+        : QTableWidget(parent), m_units(units) {}
+
+    const BaseUnits& Units() const { return m_units; }
+
+private:
+    BaseUnits m_units;
+};
+
+ReportTableWidget* TableOf(CWnd* table) {
+    return table != nullptr ? dynamic_cast<ReportTableWidget*>(table->GetWidget()) : nullptr;
 }
 
 } // namespace
 
-QWidget* CreateReportTable(QWidget* parent) {
-    auto* table = new QTableWidget(parent);
+QWidget* CreateReportTable(QWidget* parent, const BaseUnits& units) {
+    auto* table = new ReportTableWidget(parent, units);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -64,17 +76,15 @@ QWidget* CreateReportTable(QWidget* parent) {
 }
 
 void SetTableColumns(CWnd* table, const std::vector<TableColumn>& columns) {
-    QTableWidget* widget = TableOf(table);
+    ReportTableWidget* widget = TableOf(table);
     if (widget == nullptr)
         return;
-    // The dialog's own units: the table has the dialog's font.
-    const BaseUnits units = ComputeBaseUnits(widget->window()->font());
     widget->setColumnCount(static_cast<int>(columns.size()));
     QStringList titles;
     for (size_t i = 0; i < columns.size(); ++i) {
         titles << ToQString(columns[i].title);
         widget->setColumnWidth(static_cast<int>(i),
-                               MapDialogRect(units, 0, 0, columns[i].width, 0).width());
+                               MapDialogRect(widget->Units(), 0, 0, columns[i].width, 0).width());
     }
     widget->setHorizontalHeaderLabels(titles);
     for (size_t i = 0; i < columns.size(); ++i)

@@ -5,6 +5,7 @@
 
 class CWnd;
 class QWidget;
+struct BaseUnits;
 
 // A read-only table of a template (ControlKind::ReportTable), with column headers, one row
 // selected at a time, and cells that may be drawn as horizontal bars. Assistive technologies see
@@ -21,7 +22,8 @@ struct TableCell {
     double bar = -1;  // 0 to 1: drawn as a bar of that share of the cell; below 0: as text
 };
 
-QWidget* CreateReportTable(QWidget* parent);
+// `units` are the dialog's, in which the columns' widths are given.
+QWidget* CreateReportTable(QWidget* parent, const BaseUnits& units);
 
 void SetTableColumns(CWnd* table, const std::vector<TableColumn>& columns);
 void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows);

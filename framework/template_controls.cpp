@@ -55,7 +55,7 @@ QWidget* CreateTemplateControl(QWidget* parent, const ControlTemplate& ctl, cons
         control = new TemplateGroupBox(parent, std::move(onGroupMnemonic));
         break;
     case ControlKind::ReportTable:
-        control = CreateReportTable(parent);
+        control = CreateReportTable(parent, units);
         break;
     case ControlKind::Icon: {
         auto* label = new QLabel(parent);
