@@ -18,8 +18,7 @@ bool IsUtf8Codeset() {
 
 // iconv between UTF-8 and the locale's character set; `lossy` writes "?" for what the target
 // lacks, else such a text fails.
-bool Recode(std::string_view text, const char* to, const char* from, bool lossy,
-            std::string* out) {
+bool Recode(std::string_view text, const char* to, const char* from, bool lossy, std::string* out) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;

@@ -47,11 +47,10 @@ END_MESSAGE_MAP()
 
 BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetTableColumns(GetDlgItem(IDC_REPORT_TABLE),
-                    {{kMonthHeader, kLabelWidth, false},
-                     {kPeriodHeader, kPeriodWidth, false},
-                     {kTotalHeader, kTotalWidth, true},
-                     {SjisText<u8"ｸﾞﾗﾌ">, kBarWidth, false}});
+    SetTableColumns(GetDlgItem(IDC_REPORT_TABLE), {{kMonthHeader, kLabelWidth, false},
+                                                   {kPeriodHeader, kPeriodWidth, false},
+                                                   {kTotalHeader, kTotalWidth, true},
+                                                   {SjisText<u8"ｸﾞﾗﾌ">, kBarWidth, false}});
     ShowReport();
     return TRUE;
 }

@@ -323,16 +323,16 @@ void DialogWindow::InstallMenuShortcuts() {
         // The standard items' keys (Alt+F4) are the window's own already.
         if ((item.flags & MF_SEPARATOR) != 0 || tab == std::string::npos || item.id >= SC_SIZE)
             continue;
-        const QKeySequence keys =
-            QKeySequence::fromString(ToQString(item.text.substr(tab + 1)), QKeySequence::PortableText);
+        const QKeySequence keys = QKeySequence::fromString(ToQString(item.text.substr(tab + 1)),
+                                                           QKeySequence::PortableText);
         if (keys.isEmpty())
             continue;
         auto* shortcut = new QShortcut(keys, this);
         const UINT id = item.id;
         connect(shortcut, &QShortcut::activated, this, [this, id] {
             const CMenu* current = m_dialog->GetSystemMenu(FALSE);
-            if (current != nullptr && (current->GetMenuState(id, MF_BYCOMMAND) &
-                                       (MF_GRAYED | MF_DISABLED)) == 0)
+            if (current != nullptr &&
+                (current->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0)
                 m_dialog->Dispatch(WM_SYSCOMMAND, id, 0);
         });
     }

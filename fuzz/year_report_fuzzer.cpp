@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kMonthTexts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", ""};
+const char* const kMonthTexts[] = {"1", "2", "3",  "4",  "5",  "6", "7",
+                                   "8", "9", "10", "11", "12", ""};
 // One without daylight saving time, one with, and one whose offsets changed in the 32-bit era.
 const char* const kZones[] = {"JST-9", "America/New_York", "Europe/Moscow"};
 
@@ -39,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rules.m_strStartDay = DayText(input);
     rules.m_strEndDay = DayText(input);
     const uint8_t yearByte = input.Byte();
-    const std::string year =
-        yearByte < 240 ? std::to_string(1966 + yearByte % 76) : input.Text();
+    const std::string year = yearByte < 240 ? std::to_string(1966 + yearByte % 76) : input.Text();
     const std::string log = input.Rest();
     const std::string path = ScratchDirectory() + "/Modemlog.txt";
     WriteWholeFile(path, log);

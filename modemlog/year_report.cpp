@@ -51,10 +51,9 @@ YearReport ReportYear(const std::string& logPath, const std::string& yearText,
     }
 
     std::vector<int64_t> totals;
-    if (std::optional<Outcome> failure =
-            ReadLog(logPath, beginWait, [&](TextStream& log) {
-                totals = ScanConnectionTimes(log, periods);
-            })) {
+    if (std::optional<Outcome> failure = ReadLog(logPath, beginWait, [&](TextStream& log) {
+            totals = ScanConnectionTimes(log, periods);
+        })) {
         report.outcome = *failure;
         return report;
     }
@@ -67,8 +66,7 @@ YearReport ReportYear(const std::string& logPath, const std::string& yearText,
 
 std::string DurationText(int64_t seconds) {
     char text[64];
-    std::snprintf(text, sizeof text, "%04lld:%02lld:%02lld",
-                  static_cast<long long>(seconds / 3600),
+    std::snprintf(text, sizeof text, "%04lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                   static_cast<long long>((seconds / 60) % 60),
                   static_cast<long long>(seconds % 60));
     return text;

@@ -11,12 +11,12 @@
 
 // One row of a year's report: a month, or the whole year.
 struct ReportRow {
-    int32_t month = 0;       // 1 to 12, or 0 for the whole year
-    Period period{};         // as the period readout shows it
-    std::string periodText;  // the period readout, Shift_JIS
-    bool totaled = false;    // else `reason` tells why the row has no total
-    int64_t seconds = 0;     // what Calculate gives for the year and month
-    std::string reason;      // Calculate's message for the row, Shift_JIS
+    int32_t month = 0;      // 1 to 12, or 0 for the whole year
+    Period period{};        // as the period readout shows it
+    std::string periodText; // the period readout, Shift_JIS
+    bool totaled = false;   // else `reason` tells why the row has no total
+    int64_t seconds = 0;    // what Calculate gives for the year and month
+    std::string reason;     // Calculate's message for the row, Shift_JIS
 
     bool operator==(const ReportRow&) const = default;
 };

@@ -99,24 +99,31 @@ TEST_F(CommandLineTest, CalcPrintsTheResultTextOrTheMessage) {
     const Case kCases[] = {
         {"a month", {"calc", "1998", "6"}, Success("合計接続時間は0002:45:14です。")},
         {"the whole year", {"calc", "1998"}, Success("合計接続時間は0003:35:15です。")},
-        {"a month without connections", {"calc", "1998", "2"},
+        {"a month without connections",
+         {"calc", "1998", "2"},
          Success("合計接続時間は0000:00:00です。")},
-        {"--log before the command", {"--log", japanese, "calc", "1998", "6"},
+        {"--log before the command",
+         {"--log", japanese, "calc", "1998", "6"},
          Success("合計接続時間は0002:45:14です。")},
-        {"--log= after it", {"calc", "1998", "6", "--log=" + japanese},
+        {"--log= after it",
+         {"calc", "1998", "6", "--log=" + japanese},
          Success("合計接続時間は0002:45:14です。")},
         {"bad year", {"calc", "abc", "6"}, Failure("集計年が不正です。")},
         {"empty year", {"calc", ""}, Failure("集計年が不正です。")},
         {"month 13", {"calc", "1998", "13"}, Failure("集計月が不正です。")},
         {"2038 cannot be represented", {"calc", "2038", "1"}, Failure("集計期間が不正です。")},
         {"negative year", {"calc", "-5"}, Failure("集計期間が不正です。")},
-        {"missing log", {"--log", m_dir.File("missing"), "calc", "1998", "6"},
+        {"missing log",
+         {"--log", m_dir.File("missing"), "calc", "1998", "6"},
          Failure("ログファイルがみつかりません。")},
-        {"log is a directory", {"--log", directory, "calc", "1998", "6"},
+        {"log is a directory",
+         {"--log", directory, "calc", "1998", "6"},
          Failure("ログファイルがみつかりません。")},
-        {"log is a FIFO nobody writes", {"--log", fifo, "calc", "1998", "6"},
+        {"log is a FIFO nobody writes",
+         {"--log", fifo, "calc", "1998", "6"},
          Failure("ログファイルがみつかりません。")},
-        {"log is a device", {"--log", "/dev/zero", "calc", "1998", "6"},
+        {"log is a device",
+         {"--log", "/dev/zero", "calc", "1998", "6"},
          Failure("ログファイルがみつかりません。")},
     };
     for (const Case& c : kCases) {
@@ -148,7 +155,8 @@ TEST_F(CommandLineTest, SettingsFileThatIsNoFileReadsAsTheDefaults) {
     const Case kCases[] = {
         {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
         {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
-        {"link to a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"link to a device",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +169,11 @@ TEST_F(CommandLineTest, SettingsFileThatIsNoFileReadsAsTheDefaults) {
 TEST_F(CommandLineTest, NeverWritesTheSettings) {
     // None at first: no command makes one.
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"calc", "1998", "6"}, {"report", "1998"}, {"size"},
-                                               {"compact"}, {"--log", m_log, "calc", "1998"}})
+         std::vector<std::vector<std::string>>{{"calc", "1998", "6"},
+                                               {"report", "1998"},
+                                               {"size"},
+                                               {"compact"},
+                                               {"--log", m_log, "calc", "1998"}})
         EXPECT_EQ(Run(args).status, 0);
     EXPECT_FALSE(FileExists(m_ini));
 
@@ -186,7 +197,8 @@ TEST_F(CommandLineTest, Report) {
     ASSERT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err, "");
     // Aligned: every line's total ends in the same column, the header's title too.
-    EXPECT_NE(plain.out.find("月    計算期間                          接続時間\n"), std::string::npos)
+    EXPECT_NE(plain.out.find("月    計算期間                          接続時間\n"),
+              std::string::npos)
         << plain.out;
     EXPECT_NE(plain.out.find("5月   1998年05月01日～1998年05月31日  0000:09:59\n"),
               std::string::npos);
@@ -204,8 +216,8 @@ TEST_F(CommandLineTest, Report) {
     const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     for (int m = 1; m <= 12; ++m) {
         char line[128];
-        std::snprintf(line, sizeof line, "%d月\t1998年%02d月01日～1998年%02d月%02d日\t%s\n", m, m, m,
-                      kDays[m - 1], kTotals[m - 1]);
+        std::snprintf(line, sizeof line, "%d月\t1998年%02d月01日～1998年%02d月%02d日\t%s\n", m, m,
+                      m, kDays[m - 1], kTotals[m - 1]);
         want += line;
     }
     want += "年間\t1998年01月01日～1998年12月31日\t0003:35:15\n";

@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>

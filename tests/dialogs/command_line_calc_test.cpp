@@ -101,9 +101,9 @@ TEST_F(CommandLineCalcTest, SameTextAsTheWindow) {
         std::vector<std::string> args = {DIALTALLY_BINARY, "calc", c.year};
         if (*c.month)
             args.push_back(c.month);
-        const ChildResult child = RunChild(args, {"PATH=/usr/bin:/bin", "HOME=" + m_dir.path(),
-                                                  "XDG_CONFIG_HOME=" + m_dir.path(),
-                                                  "LC_ALL=C.UTF-8", "TZ=JST-9"});
+        const ChildResult child =
+            RunChild(args, {"PATH=/usr/bin:/bin", "HOME=" + m_dir.path(),
+                            "XDG_CONFIG_HOME=" + m_dir.path(), "LC_ALL=C.UTF-8", "TZ=JST-9"});
         ASSERT_TRUE(child.started);
         const bool result = box.icon == QMessageBox::Information;
         EXPECT_EQ(child.status, result ? 0 : 1);

@@ -10,16 +10,16 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
-#include <QHeaderView>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -212,12 +212,13 @@ void CheckTable(const char* name, QWidget* window) {
     if (table->verticalScrollBar()->isVisible() || table->horizontalScrollBar()->isVisible())
         Fail(std::string(name) + ": the table needs a scroll bar");
     const int last = table->rowCount() - 1;
-    if (last >= 0 && table->rowViewportPosition(last) + table->rowHeight(last) >
-                         table->viewport()->height())
+    if (last >= 0 &&
+        table->rowViewportPosition(last) + table->rowHeight(last) > table->viewport()->height())
         Fail(std::string(name) + ": the table's last row is cut off");
     const QFontMetrics metrics(table->font());
     // The margins a view item keeps around its text, on either side.
-    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     for (int c = 0; c < table->columnCount(); ++c) {
         const QString title = table->horizontalHeaderItem(c)->text();
         if (metrics.horizontalAdvance(title) + 4 * margin > table->columnWidth(c))
@@ -240,8 +241,8 @@ YearReport SampleReport() {
     YearReport report;
     report.outcome.succeeded = true;
     report.year = 1998;
-    const int64_t kSeconds[] = {86424, 75623, 97228, 0, 360000, 86428, 3599, 97229, 86424,
-                                864250, 86426, 0};
+    const int64_t kSeconds[] = {86424, 75623, 97228, 0,      360000, 86428,
+                                3599,  97229, 86424, 864250, 86426,  0};
     const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     for (int m = 1; m <= 12; ++m) {
         ReportRow row;

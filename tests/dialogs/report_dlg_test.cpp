@@ -61,7 +61,8 @@ void ExpectYear(QWidget* report, const std::string& log, const std::string& year
               year + Sjis(u8"年の接続時間"));
     const auto rows = Cells(report);
     ASSERT_EQ(rows.size(), 13u);
-    const char* const kMonths[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", ""};
+    const char* const kMonths[] = {"1", "2", "3",  "4",  "5",  "6", "7",
+                                   "8", "9", "10", "11", "12", ""};
     for (size_t i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i][0], i < 12 ? std::to_string(i + 1) + Sjis(u8"月") : Sjis(u8"年間"));
@@ -115,26 +116,29 @@ TEST_F(ReportDlgTest, OpensFromTheSystemMenuAndByCtrlRForTheYearOnScreen) {
             Retype(dlg, IDC_LOGFILE, m_log);
             Retype(dlg, IDC_YEAR, "1998");
             QWidget* main = Control(dlg, IDC_YEAR)->window();
-            bool opened = AnswerModal([&] { way.open(dlg); }, [&](QWidget* report) {
-                EXPECT_NE(report, main);
-                EXPECT_TRUE(report->isModal());
-                EXPECT_EQ(ToSjis(report->windowTitle()), Sjis(u8"年間集計"));
-                EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";
-                // The focus comes with the window's activation, which the platform reports
-                // after the window itself.
-                EXPECT_TRUE(QTest::qWaitFor(
-                    [&] { return Focused() != nullptr && Focused()->window() == report; }, 5000));
-                EXPECT_EQ(Focused(), Control(report, IDC_REPORT_TABLE));
-                auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
-                ASSERT_NE(table, nullptr);
-                QStringList titles;
-                for (int c = 0; c < table->columnCount(); ++c)
-                    titles << table->horizontalHeaderItem(c)->text();
-                EXPECT_EQ(titles, QStringList({U(u8"月"), U(u8"計算期間"), U(u8"接続時間"),
-                                               U(u8"ｸﾞﾗﾌ")}));
-                ExpectYear(report, m_log, "1998", m_rules);
-                QTest::keyClick(report, Qt::Key_Escape);
-            });
+            bool opened = AnswerModal(
+                [&] { way.open(dlg); },
+                [&](QWidget* report) {
+                    EXPECT_NE(report, main);
+                    EXPECT_TRUE(report->isModal());
+                    EXPECT_EQ(ToSjis(report->windowTitle()), Sjis(u8"年間集計"));
+                    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";
+                    // The focus comes with the window's activation, which the platform reports
+                    // after the window itself.
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] { return Focused() != nullptr && Focused()->window() == report; },
+                        5000));
+                    EXPECT_EQ(Focused(), Control(report, IDC_REPORT_TABLE));
+                    auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
+                    ASSERT_NE(table, nullptr);
+                    QStringList titles;
+                    for (int c = 0; c < table->columnCount(); ++c)
+                        titles << table->horizontalHeaderItem(c)->text();
+                    EXPECT_EQ(titles, QStringList({U(u8"月"), U(u8"計算期間"), U(u8"接続時間"),
+                                                   U(u8"ｸﾞﾗﾌ")}));
+                    ExpectYear(report, m_log, "1998", m_rules);
+                    QTest::keyClick(report, Qt::Key_Escape);
+                });
             EXPECT_TRUE(opened);
             // The main dialog is as it was: the path still typed, not stored.
             EXPECT_EQ(TextOf(dlg, IDC_LOGFILE), m_log);
@@ -167,8 +171,7 @@ TEST_F(ReportDlgTest, WhatEndsCalculateEndsTheReportWithTheSameMessageAndFocus) 
             const SeenBox calc =
                 AnswerBox([&] { QTest::mouseClick(Control(dlg, IDC_CALC), Qt::LeftButton); });
             Retype(dlg, IDC_MONTH, "");
-            const SeenBox report =
-                AnswerBox([&] { dlg.Dispatch(WM_SYSCOMMAND, IDM_REPORT, 0); });
+            const SeenBox report = AnswerBox([&] { dlg.Dispatch(WM_SYSCOMMAND, IDM_REPORT, 0); });
             ASSERT_TRUE(report.shown) << "no message, so maybe a report window";
             EXPECT_EQ(report.text, Calculate(c.log, c.year, "", m_rules).text);
             EXPECT_EQ(report.text, calc.text);
@@ -196,8 +199,8 @@ TEST_F(ReportDlgTest, PreviousAndNextYearAndCopy) {
         EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\t')), 28);
 
         // No month of 2038 can be represented: the message, and 2037 stays.
-        const SeenBox box = AnswerBox(
-            [&] { QTest::mouseClick(Control(report, IDC_REPORT_NEXT), Qt::LeftButton); });
+        const SeenBox box =
+            AnswerBox([&] { QTest::mouseClick(Control(report, IDC_REPORT_NEXT), Qt::LeftButton); });
         EXPECT_EQ(box.text, Sjis(u8"集計期間が不正です。"));
         EXPECT_EQ(box.icon, QMessageBox::Warning);
         ExpectYear(report, m_log, "2037", m_rules);
@@ -215,8 +218,8 @@ TEST_F(ReportDlgTest, KeyboardReachesEveryButtonAndTheArrowsMoveInTheTable) {
         QTest::keyClick(table, Qt::Key_Down);
         EXPECT_EQ(table->currentRow(), 2);
         EXPECT_EQ(Focused(), table) << "an arrow left the table";
-        for (const int id : {IDC_REPORT_PREV, IDC_REPORT_NEXT, IDC_REPORT_COPY, int{IDCANCEL},
-                             IDC_REPORT_TABLE}) {
+        for (const int id :
+             {IDC_REPORT_PREV, IDC_REPORT_NEXT, IDC_REPORT_COPY, int{IDCANCEL}, IDC_REPORT_TABLE}) {
             QTest::keyClick(Focused(), Qt::Key_Tab);
             EXPECT_EQ(Focused(), Control(report, id)) << id;
         }

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* const kMonthTexts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", ""};
+const char* const kMonthTexts[] = {"1", "2", "3",  "4",  "5",  "6", "7",
+                                   "8", "9", "10", "11", "12", ""};
 
 std::string Line(int year, int month, int day, int hour, int minute, int second,
                  const char8_t* text) {
@@ -29,8 +30,8 @@ std::string Line(int year, int month, int day, int hour, int minute, int second,
 std::string RandomLog(unsigned seed, int year) {
     std::mt19937 random(seed);
     const char8_t* const kTexts[] = {u8"接続が確立しました。", u8"接続を確立しました。",
-                                     u8"ｾｯｼｮﾝの統計", u8"セッションの統計",
-                                     u8"ダイヤルしています", u8"接続が確立しました。"};
+                                     u8"ｾｯｼｮﾝの統計",          u8"セッションの統計",
+                                     u8"ダイヤルしています",   u8"接続が確立しました。"};
     std::string log;
     int64_t day = 0; // days since 1 October of the year before
     while (day < 560) {
@@ -150,7 +151,10 @@ TEST_F(YearReportTest, RowsThatCannotBeRepresented) {
     };
     const Case kCases[] = {
         {"December's period ends in 2038", "2037", Rules(1, 0, "", 2, 1, ""), {12, 0}},
-        {"January's and February's start before 1970 UTC", "1970", Rules(0, 0, "", 1, 1, ""), {1, 2, 0}},
+        {"January's and February's start before 1970 UTC",
+         "1970",
+         Rules(0, 0, "", 1, 1, ""),
+         {1, 2, 0}},
         {"every month representable", "2037", DefaultPeriodRules(), {}},
     };
     for (const Case& c : kCases) {
