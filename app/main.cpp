@@ -1,5 +1,9 @@
+#include "app/command_line.h"
 #include "framework/win_main.h"
 
 int main(int argc, char** argv) {
+    // A command runs without a window, so without a display.
+    if (argc > 1)
+        return RunCommandLine(argc, argv);
     return AfxWinMain(argc, argv);
 }

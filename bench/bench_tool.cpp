@@ -1,5 +1,6 @@
 // The commands that the benchmark times, without any window:
 //   bench_tool calc <log> <year> [month]        Calculate with the default rules; prints the result
+//   bench_tool report <log> <year>              the year's report with the default rules, as TSV
 //   bench_tool compact <log>                    compacts the log in place, keeping the backup
 //   bench_tool reference-calc <log> <year> [month]
 //   bench_tool reference-compact <log> <out>    writes what compaction must produce
@@ -14,6 +15,7 @@
 
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
+#include "modemlog/year_report.h"
 #include "period/period.h"
 #include "platform/encoding.h"
 #include "platform/time_value.h"
@@ -71,6 +73,15 @@ int Run(int argc, char** argv) {
         return Print(Calculate(log, year, month, DefaultPeriodRules()));
     if (command == "compact")
         return Print(CompactLog(log));
+    if (command == "report") {
+        const YearReport report = ReportYear(log, year, DefaultPeriodRules());
+        if (!report.outcome.succeeded)
+            return Print(report.outcome);
+        std::string text;
+        SjisToUtf8(ReportTsv(report), &text);
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
     if (command == "reference-calc") {
         Period p;
         if (ComputePeriod(year, month, DefaultPeriodRules(), &p) != kPeriodValid)

@@ -106,6 +106,12 @@ def main():
             ref = output_of([tool, "reference-calc", log, *period])
             if fast != ref:
                 sys.exit(f"{name} {period}: calc {fast!r} differs from reference {ref!r}")
+        # The report's June and whole-year rows against Calculate of their own.
+        report = output_of([tool, "report", log, "1998"]).decode().splitlines()
+        for row, period in ((report[6], ["1998", "6"]), (report[13], ["1998"])):
+            total = output_of([tool, "calc", log, *period]).decode()
+            if row.split("\t")[2] not in total:
+                sys.exit(f"{name} {period}: report row {row!r} differs from calc {total!r}")
         fresh_work()
         subprocess.run([tool, "compact", work], check=True, capture_output=True)
         expected = os.path.join(args.data, f"expected-{name}.txt")
@@ -123,6 +129,7 @@ def main():
         seconds, peak = measure({
             "month": ([tool, "calc", log, "1998", "6"], printed, None, None),
             "year": ([tool, "calc", log, "1998"], printed, None, None),
+            "report": ([tool, "report", log, "1998"], printed, None, None),
             "grep -c": (["grep", "-c", "-F", "-f", markers, log], printed, None, cenv),
             "wc -l": (["wc", "-l", log], printed, None, None),
             "compact": ([tool, "compact", work], printed, fresh_work, None),
@@ -132,7 +139,8 @@ def main():
             "cat+fsync": (["dd", f"if={log}", f"of={copied}", "bs=1M", "conv=fsync",
                            "status=none"], printed, None, None),
         }, args.runs * (5 if SIZES[size] <= 1 << 20 else 1))
-        rows.append((name, seconds, max(peak["month"], peak["year"]), peak["compact"]))
+        rows.append((name, seconds, max(peak["month"], peak["year"]), peak["compact"],
+                     peak["report"]))
         shutil.rmtree(work_dir, ignore_errors=True)
 
     print(f"medians of {args.runs} runs ({5 * args.runs} on 1 MiB), seconds; /grep, /wc and /cat "
@@ -142,7 +150,7 @@ def main():
           f"{'/wc':>5} {'grep -c':>7} {'wc -l':>6} {'compact':>7} {'/grep':>5} {'/cat':>5} "
           f"{'/sync':>5} {'grep>file':>9} {'cat>file':>8} {'cat+fsync':>9} {'calc RSS':>8} "
           f"{'compact RSS':>11}")
-    for name, s, calc_rss, compact_rss in rows:
+    for name, s, calc_rss, compact_rss, _ in rows:
         month, year, compact = s["month"], s["year"], s["compact"]
         print(f"{name:>15} {month:10.4f} {month / s['grep -c']:5.2f} {month / s['wc -l']:5.2f} "
               f"{year:9.4f} {year / s['grep -c']:5.2f} {year / s['wc -l']:5.2f} "
@@ -150,6 +158,14 @@ def main():
               f"{compact / s['grep>file']:5.2f} {compact / s['cat>file']:5.2f} "
               f"{compact / s['cat+fsync']:5.2f} {s['grep>file']:9.4f} {s['cat>file']:8.4f} "
               f"{s['cat+fsync']:9.4f} {calc_rss:8d} {compact_rss:11d}")
+    print()
+    print("the year's report (twelve months and the whole year, default rules) beside one "
+          "Calculate; /month and /year are its ratios to calc month and calc year")
+    print(f"{'log':>15} {'report':>8} {'/month':>6} {'/year':>6} {'report RSS':>10} "
+          f"{'calc RSS':>8}")
+    for name, s, calc_rss, _, report_rss in rows:
+        print(f"{name:>15} {s['report']:8.4f} {s['report'] / s['month']:6.2f} "
+              f"{s['report'] / s['year']:6.2f} {report_rss:10d} {calc_rss:8d}")
     print("results equal to the plain fgets-and-strstr reading on every log")
 
 

@@ -11,6 +11,8 @@ add_custom_target(dialtally_docs ALL DEPENDS ${doc_dir}/changelog.gz ${doc_dir}/
 install(FILES ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dialtally)
 install(FILES ${doc_dir}/dialtally.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/dialtally.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME dialtally)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dialtally)

@@ -12,6 +12,8 @@ const DialogTemplate* TemplateById(UINT id) {
         return &OptionDialogTemplate();
     case IDD_ABOUTBOX:
         return &AboutDialogTemplate();
+    case IDD_REPORT:
+        return &ReportDialogTemplate();
     default:
         return nullptr;
     }

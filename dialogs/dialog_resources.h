@@ -10,5 +10,6 @@ const Resources& DialogResources();
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& OptionDialogTemplate();
 const DialogTemplate& AboutDialogTemplate();
+const DialogTemplate& ReportDialogTemplate();
 std::string StringTableEntry(UINT id); // Shift_JIS; empty when there is none
 const IconResource* IconById(UINT id); // nullptr when there is none

@@ -5,6 +5,7 @@
 #include "dialogs/about_dlg.h"
 #include "dialogs/focus_and_select.h"
 #include "dialogs/icon_position.h"
+#include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "framework/input_method.h"
@@ -76,6 +77,10 @@ BOOL CMainDlg::OnInitDialog() {
         const std::string strAboutMenu = LoadStringResource(IDS_ABOUTBOX);
         if (!strAboutMenu.empty()) {
             pSysMenu->AppendMenu(MF_SEPARATOR);
+            // Its shortcut after the tab reaches it from the keyboard too.
+            const std::string strReportMenu = LoadStringResource(IDS_REPORT);
+            if (!strReportMenu.empty())
+                pSysMenu->AppendMenu(MF_STRING, IDM_REPORT, strReportMenu);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
         }
     }
@@ -89,6 +94,8 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_REPORT) {
+        OnReport();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
@@ -145,6 +152,19 @@ void CMainDlg::OnCalc() {
     ShowOutcome(this, outcome);
     if (waiting)
         EndWaitCursor();
+}
+
+void CMainDlg::OnReport() {
+    UpdateData(TRUE);
+    YearReport report = ReportWithWaitCursor(this, m_strLogFile, m_strYear, m_dlgOption.Rules());
+    // What ends the report before its scan ends Calculate the same way, and puts the user on the
+    // same edit.
+    if (!report.outcome.succeeded) {
+        ShowOutcome(this, report.outcome);
+        return;
+    }
+    CReportDlg dlg(m_strLogFile, m_dlgOption.Rules(), std::move(report), this);
+    dlg.DoModal();
 }
 
 void CMainDlg::OnOption() {

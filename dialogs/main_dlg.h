@@ -36,6 +36,7 @@ protected:
     void OnOption();
     void OnChangeYearMonth();
     void OnCompress();
+    void OnReport();
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
 private:

@@ -7,8 +7,11 @@ inline constexpr UINT IDS_ABOUTBOX = 101;
 inline constexpr UINT IDD_MAIN = 102;
 inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDD_OPTION = 130;
+inline constexpr UINT IDD_REPORT = 131;
+inline constexpr UINT IDS_REPORT = 132;
 
 inline constexpr UINT IDM_ABOUTBOX = 0x0010;
+inline constexpr UINT IDM_REPORT = 0x0030;
 
 inline constexpr int IDC_STATIC = -1;
 
@@ -38,3 +41,10 @@ inline constexpr int IDC_END_FIRST = 1025;
 inline constexpr int IDC_END_LAST = 1026;
 inline constexpr int IDC_END_SPEC = 1027;
 inline constexpr int IDC_END_DAY = 1028;
+
+// The year's report.
+inline constexpr int IDC_REPORT_YEAR = 1100;
+inline constexpr int IDC_REPORT_TABLE = 1101;
+inline constexpr int IDC_REPORT_PREV = 1102;
+inline constexpr int IDC_REPORT_NEXT = 1103;
+inline constexpr int IDC_REPORT_COPY = 1104;

@@ -5,5 +5,7 @@
 std::string StringTableEntry(UINT id) {
     if (id == IDS_ABOUTBOX)
         return SjisText<u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...">;
+    if (id == IDS_REPORT)
+        return SjisText<u8"年間集計(&Y)...\tCtrl+R">;
     return {};
 }

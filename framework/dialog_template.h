@@ -41,6 +41,7 @@ enum class ControlKind {
     AutoRadioButton,
     GroupBox,
     Icon,
+    ReportTable, // framework/report_table.h
 };
 
 // One control of a template. Positions and sizes are in dialog units. The text is Shift_JIS;

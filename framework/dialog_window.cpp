@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "framework/cmenu.h"
 #include "framework/cwnd.h"
 #include "framework/dialog_controls.h"
 #include "framework/dialog_placement.h"
@@ -251,7 +252,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const int index = IndexOf(qobject_cast<QWidget*>(watched));
-    if (index < 0 || m_template.controls[static_cast<size_t>(index)].kind == ControlKind::Edit)
+    // Edits and tables keep their keys: the arrows move within them.
+    if (index < 0 || m_template.controls[static_cast<size_t>(index)].kind == ControlKind::Edit ||
+        m_template.controls[static_cast<size_t>(index)].kind == ControlKind::ReportTable)
         return QDialog::eventFilter(watched, event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (IsArrowKey(key->key()) && mods == Qt::NoModifier) {
@@ -298,10 +301,40 @@ void DialogWindow::OpenSystemMenuFromKeyboard() {
 
 void DialogWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!m_menuShortcuts) {
+        InstallMenuShortcuts();
+        m_menuShortcuts = true;
+    }
     if (!m_refusesSizeStates && (m_template.style & WS_MAXIMIZEBOX) == 0 &&
         windowHandle() != nullptr) {
         RefuseSizeStates(this);
         m_refusesSizeStates = true;
+    }
+}
+
+// An item that the dialog added to its system menu with a shortcut after a tab ("...\tCtrl+R")
+// is also reached by those keys, as the menu shows.
+void DialogWindow::InstallMenuShortcuts() {
+    const CMenu* menu = m_wnd->GetSystemMenu(FALSE);
+    if (menu == nullptr)
+        return;
+    for (const CMenu::Item& item : menu->Items()) {
+        const size_t tab = item.text.find('\t');
+        // The standard items' keys (Alt+F4) are the window's own already.
+        if ((item.flags & MF_SEPARATOR) != 0 || tab == std::string::npos || item.id >= SC_SIZE)
+            continue;
+        const QKeySequence keys = QKeySequence::fromString(ToQString(item.text.substr(tab + 1)),
+                                                           QKeySequence::PortableText);
+        if (keys.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(keys, this);
+        const UINT id = item.id;
+        connect(shortcut, &QShortcut::activated, this, [this, id] {
+            const CMenu* current = m_wnd->GetSystemMenu(FALSE);
+            if (current != nullptr &&
+                (current->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0)
+                m_wnd->Dispatch(WM_SYSCOMMAND, id, 0);
+        });
     }
 }
 

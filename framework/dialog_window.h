@@ -60,6 +60,7 @@ private:
     void MoveWithinGroup(size_t index, bool forward);
     bool DoMnemonic(QChar key);
     void Command(UINT id);
+    void InstallMenuShortcuts();
 
     CWnd* m_wnd; // the CDialog whose message map this window feeds
     const DialogState& m_run;
@@ -69,4 +70,5 @@ private:
     QPushButton* m_defaultButton = nullptr;
     bool m_finishing = false;
     bool m_refusesSizeStates = false;
+    bool m_menuShortcuts = false;
 };

@@ -8,12 +8,14 @@
 #include "framework/dialog_controls.h"
 #include "framework/gdi.h"
 #include "framework/icon_handle.h"
+#include "framework/report_table.h"
 #include "framework/text_codec.h"
 #include "platform/atoi.h"
 
 bool TakesFocus(ControlKind kind) {
     return kind == ControlKind::Edit || kind == ControlKind::PushButton ||
-           kind == ControlKind::DefPushButton || kind == ControlKind::AutoRadioButton;
+           kind == ControlKind::DefPushButton || kind == ControlKind::AutoRadioButton ||
+           kind == ControlKind::ReportTable;
 }
 
 QWidget* CreateTemplateControl(QWidget* parent, const ControlTemplate& ctl, const BaseUnits& units,
@@ -52,6 +54,9 @@ QWidget* CreateTemplateControl(QWidget* parent, const ControlTemplate& ctl, cons
     case ControlKind::GroupBox:
         control = new TemplateGroupBox(parent, std::move(onGroupMnemonic));
         break;
+    case ControlKind::ReportTable:
+        control = CreateReportTable(parent, units);
+        break;
     case ControlKind::Icon: {
         auto* label = new QLabel(parent);
         const HICON icon = LoadIcon(static_cast<UINT>(Atoi(ctl.text != nullptr ? ctl.text : "")));
@@ -63,7 +68,9 @@ QWidget* CreateTemplateControl(QWidget* parent, const ControlTemplate& ctl, cons
     }
     if (ctl.id != -1)
         control->setObjectName(QString::number(ctl.id));
-    if (ctl.kind != ControlKind::Icon)
+    if (ctl.kind == ControlKind::ReportTable)
+        control->setAccessibleName(StripMnemonic(text));
+    else if (ctl.kind != ControlKind::Icon)
         SetControlText(control, text);
     control->setFocusPolicy(TakesFocus(ctl.kind) ? Qt::StrongFocus : Qt::NoFocus);
     QRect rect = MapDialogRect(units, ctl.x, ctl.y, ctl.cx, ctl.cy);

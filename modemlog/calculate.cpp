@@ -46,40 +46,61 @@ std::string TotalText(int64_t seconds) {
     return text;
 }
 
-Outcome Calculate(const std::string& logPath, const std::string& yearText,
-                  const std::string& monthText, const PeriodRules& rules,
-                  const std::function<void()>& beginWait) {
+PeriodCheck CheckCalculation(const std::string& logPath, const std::string& yearText,
+                             const std::string& monthText, const PeriodRules& rules) {
+    const auto failed = [](const char* text, unsigned icon, Focus focus) {
+        return PeriodCheck{Failure(text, icon, focus), PeriodSeconds{-1, -1}};
+    };
     if (logPath.empty())
-        return Failure(kNoLogPath, MB_ICONEXCLAMATION, Focus::LogFile);
+        return failed(kNoLogPath, MB_ICONEXCLAMATION, Focus::LogFile);
 
     Period period{};
     switch (ComputePeriod(yearText, monthText, rules, &period)) {
     case kPeriodValid:
         break;
     case kPeriodBadYear:
-        return Failure(kBadYear, MB_ICONEXCLAMATION, Focus::Year);
+        return failed(kBadYear, MB_ICONEXCLAMATION, Focus::Year);
     case kPeriodBadMonth:
-        return Failure(kBadMonth, MB_ICONEXCLAMATION, Focus::Month);
+        return failed(kBadMonth, MB_ICONEXCLAMATION, Focus::Month);
     default:
         // The day texts belong to the option dialog, so the focus stays where it is.
-        return Failure(kBadDay, MB_ICONEXCLAMATION, Focus::Unchanged);
+        return failed(kBadDay, MB_ICONEXCLAMATION, Focus::Unchanged);
     }
 
-    const auto [start, end] = PeriodTimeValues(period);
-    if (start == -1 || end == -1)
-        return Failure(kBadPeriod, MB_ICONEXCLAMATION, Focus::Year);
+    const PeriodSeconds seconds = PeriodTimeValues(period);
+    if (seconds.first == -1 || seconds.last == -1)
+        return failed(kBadPeriod, MB_ICONEXCLAMATION, Focus::Year);
+    return PeriodCheck{Outcome{std::string(), MB_ICONINFORMATION, Focus::Unchanged, true}, seconds};
+}
 
+std::optional<Outcome> ReadLog(const std::string& logPath, const std::function<void()>& beginWait,
+                               const std::function<void(TextStream&)>& scan) {
     TextStream log;
     if (!log.Open(logPath, "rt"))
         return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
 
     if (beginWait)
         beginWait();
-    const int64_t total = ScanConnectionTime(log, start, end);
+    scan(log);
     // A total of part of the log would be a wrong answer given as a right one.
     const bool read = !log.Failed();
     log.Close();
     if (!read)
         return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
+    return std::nullopt;
+}
+
+Outcome Calculate(const std::string& logPath, const std::string& yearText,
+                  const std::string& monthText, const PeriodRules& rules,
+                  const std::function<void()>& beginWait) {
+    const PeriodCheck check = CheckCalculation(logPath, yearText, monthText, rules);
+    if (!check.outcome.succeeded)
+        return check.outcome;
+
+    int64_t total = 0;
+    if (std::optional<Outcome> failure = ReadLog(logPath, beginWait, [&](TextStream& log) {
+            total = ScanConnectionTime(log, check.seconds.first, check.seconds.last);
+        }))
+        return *failure;
     return Outcome{TotalText(total), MB_ICONINFORMATION, Focus::Unchanged, true};
 }

@@ -1,18 +1,18 @@
 #include "modemlog/connection_scan.h"
 
+#include <algorithm>
+
 #include "modemlog/log_time.h"
 #include "modemlog/marker_scanner.h"
 
 namespace {
 
-// The totaling state machine. Only pieces with a marker can change it, so it is fed those alone.
-class ConnectionTotal : public MarkerVisitor {
+// The totaling state machine of one period, fed the time values of the pieces with a marker.
+class PeriodTotal {
 public:
-    ConnectionTotal(TimeValue start, TimeValue end)
-        : m_start(start), m_end(end), m_from(start), m_converter(start, end) {}
+    PeriodTotal(TimeValue start, TimeValue end) : m_start(start), m_end(end), m_from(start) {}
 
-    void Piece(const char* piece, bool connection, bool session) override {
-        const TimeValue t = m_converter.Convert(LogTimeFields(piece));
+    void Piece(TimeValue t, bool connection, bool session) {
         if (t < m_start || t > m_end)
             return;
         if (m_state != kOpen && connection) {
@@ -31,12 +31,67 @@ public:
 private:
     enum State { kInitial = -1, kClosed = 0, kOpen = 1 };
 
-    const TimeValue m_start;
-    const TimeValue m_end;
+    TimeValue m_start;
+    TimeValue m_end;
     State m_state = kInitial;
     TimeValue m_from; // start of the open connection
     int64_t m_total = 0;
+};
+
+// Only pieces with a marker can change a total, so it is fed those alone.
+class ConnectionTotal : public MarkerVisitor {
+public:
+    ConnectionTotal(TimeValue start, TimeValue end)
+        : m_total(start, end), m_converter(start, end) {}
+
+    void Piece(const char* piece, bool connection, bool session) override {
+        m_total.Piece(m_converter.Convert(LogTimeFields(piece)), connection, session);
+    }
+
+    int64_t Total() const { return m_total.Total(); }
+
+private:
+    PeriodTotal m_total;
     TimeValueConverter m_converter; // ParseLogTime's value within the period, looked up once a day
+};
+
+// Each piece is converted once, exactly wherever any of the periods could take it: within the
+// span from the earliest start to the latest end.
+class ConnectionTotals : public MarkerVisitor {
+public:
+    explicit ConnectionTotals(const std::vector<ScanPeriod>& periods) {
+        TimeValue low = 0, high = -1;
+        for (const ScanPeriod& p : periods) {
+            m_totals.emplace_back(p.start, p.end);
+            if (p.start > p.end)
+                continue; // takes no piece
+            if (low > high) {
+                low = p.start;
+                high = p.end;
+            } else {
+                low = std::min(low, p.start);
+                high = std::max(high, p.end);
+            }
+        }
+        m_converter = TimeValueConverter(low, high);
+    }
+
+    void Piece(const char* piece, bool connection, bool session) override {
+        const TimeValue t = m_converter.Convert(LogTimeFields(piece));
+        for (PeriodTotal& total : m_totals)
+            total.Piece(t, connection, session);
+    }
+
+    std::vector<int64_t> Totals() const {
+        std::vector<int64_t> totals;
+        for (const PeriodTotal& total : m_totals)
+            totals.push_back(total.Total());
+        return totals;
+    }
+
+private:
+    std::vector<PeriodTotal> m_totals;
+    TimeValueConverter m_converter;
 };
 
 } // namespace
@@ -45,4 +100,10 @@ int64_t ScanConnectionTime(TextStream& log, TimeValue start, TimeValue end) {
     ConnectionTotal total(start, end);
     ScanMarkers(log, total); // a read error ends it; the stream's Failed() tells
     return total.Total();
+}
+
+std::vector<int64_t> ScanConnectionTimes(TextStream& log, const std::vector<ScanPeriod>& periods) {
+    ConnectionTotals totals(periods);
+    ScanMarkers(log, totals);
+    return totals.Totals();
 }

@@ -20,3 +20,10 @@ inline constexpr const char* kTotalFormat = SjisText<u8"合計接続時間は%04
 inline constexpr const char* kNoTemporary = SjisText<u8"テンポラリファイルが作成できません。">;
 inline constexpr const char* kCompactionFailed = SjisText<u8"圧縮処理に失敗しました。">;
 inline constexpr const char* kCompacted = SjisText<u8"ログファイルを圧縮しました。">;
+
+// The year's report.
+inline constexpr const char* kMonthSuffix = SjisText<u8"月">;
+inline constexpr const char* kWholeYearLabel = SjisText<u8"年間">;
+inline constexpr const char* kMonthHeader = SjisText<u8"月">;
+inline constexpr const char* kPeriodHeader = SjisText<u8"計算期間">;
+inline constexpr const char* kTotalHeader = SjisText<u8"接続時間">;

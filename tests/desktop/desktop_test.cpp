@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -16,10 +20,12 @@
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
+#include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -211,6 +217,93 @@ TEST_F(DesktopTest, RadioButtonsThroughAtSpiAreRadioButtonsAndStayExclusive) {
     });
     // The script chose 前月 for the start month and 月末, then 月初 again, for the start day.
     EXPECT_EQ(dlg.Rules(), Rules(0, 0, "", 1, 1, ""));
+}
+
+// A year's report of a log with a connection every month but April, longer towards the end.
+YearReport SampleReport(const TempDir& dir) {
+    std::string log;
+    for (int m = 1; m <= 12; ++m) {
+        if (m == 4)
+            continue;
+        char lines[256];
+        std::snprintf(lines, sizeof lines, "%02d-10-1998 10:00:00 - ", m);
+        log += lines + Sjis(u8"接続が確立しました。\r\n");
+        std::snprintf(lines, sizeof lines, "%02d-10-1998 %02d:%02d:00 - ", m, 10 + m / 2,
+                      (m * 7) % 60);
+        log += lines + Sjis(u8"ｾｯｼｮﾝの統計\r\n");
+    }
+    const std::string path = dir.File("modem.txt");
+    WriteFileBytes(path, log);
+    return ReportYear(path, "1998", DefaultPeriodRules());
+}
+
+// The report window from the main dialog's shortcut (where the desktop activates windows) on this
+// desktop, at the scale the session
+// sets: all its rows in view without a scroll bar, and a picture of it in $DIALTALLY_SCREENSHOT.
+TEST_F(DesktopTest, TheReportWindowOpensByItsShortcutWithEveryRowInView) {
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+    ScopedTimeZone zone("JST-9");
+    const YearReport sample = SampleReport(dir);
+    ASSERT_TRUE(sample.outcome.succeeded);
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        auto* path = qobject_cast<QLineEdit*>(Control(dlg, IDC_LOGFILE));
+        path->setText(QString::fromStdString(dir.File("modem.txt")));
+        qobject_cast<QLineEdit*>(Control(dlg, IDC_YEAR))->setText(QStringLiteral("1998"));
+        // Keys sent to an edit reach Qt's Wayland text input, which a seat without a keyboard
+        // lacks: they go to a button.
+        Control(dlg, IDC_CALC)->setFocus();
+        // A headless weston activates no window, and a window's shortcuts need it active: there
+        // the system menu's command stands in for its keys.
+        const bool active = dlg.GetWidget()->isActiveWindow();
+        const bool opened = AnswerModal(
+            [&] {
+                if (active)
+                    QTest::keyClick(Control(dlg, IDC_CALC), Qt::Key_R, Qt::ControlModifier);
+                else
+                    dlg.Dispatch(WM_SYSCOMMAND, IDM_REPORT, 0);
+            },
+            [&](QWidget* report) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+                auto* table = report->findChild<QTableWidget*>();
+                ASSERT_NE(table, nullptr);
+                EXPECT_EQ(table->rowCount(), 13);
+                EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+                EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+                // The columns, in the dialog's units, fill the table, whatever the screen's DPI.
+                EXPECT_NEAR(table->horizontalHeader()->length(), table->viewport()->width(),
+                            table->viewport()->width() / 50);
+                QTest::qWait(200);
+                if (const char* file = std::getenv("DIALTALLY_SCREENSHOT")) {
+                    // On X the server's own pixels; Wayland lets no client read the screen.
+                    QPixmap shot;
+                    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+                        report->screen()->geometry().contains(report->frameGeometry()))
+                        shot = report->screen()->grabWindow(report->winId());
+                    if (shot.isNull())
+                        shot = report->grab();
+                    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(file), "PNG")) << file;
+                }
+                QTest::keyClick(report, Qt::Key_Escape);
+            });
+        EXPECT_TRUE(opened);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DesktopTest, TheReportReadsAsATableThroughAtSpi) {
+    TempDir dir;
+    ScopedTimeZone zone("JST-9");
+    CReportDlg dlg(dir.File("modem.txt"), DefaultPeriodRules(), SampleReport(dir));
+    RunModal(dlg, [&] {
+        QProcess script;
+        ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral(DIALTALLY_REPORT_ATSPI_SCRIPT),
+                                  QString::number(QCoreApplication::applicationPid())}));
+        EXPECT_EQ(script.exitCode(), 0);
+        dlg.EndDialog(IDCANCEL);
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Renders the three dialogs and a message box to PNG files in the folder named on the command
+// Renders the four dialogs and a message box to PNG files in the folder named on the command
 // line, and checks that every control stands where its template puts it, that no two controls
-// overlap and that no text is cut off, descenders and mnemonic underlines included. With a font
+// overlap and that no text is cut off, descenders and mnemonic underlines included; the report's
+// table shows every row and every cell whole, without a scroll bar. With a font
 // family as the second argument, the dialogs must also be drawn in that family. Exits non-zero
 // when a check fails.
 #include <QAbstractButton>
@@ -9,14 +10,17 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -27,6 +31,7 @@
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
+#include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "framework/dialog_units.h"
@@ -198,6 +203,67 @@ void CheckLayout(const char* name, QWidget* window, const DialogTemplate& tmpl) 
     }
 }
 
+void CheckTable(const char* name, QWidget* window) {
+    auto* table = window->findChild<QTableWidget*>();
+    if (table == nullptr) {
+        Fail(std::string(name) + " has no table");
+        return;
+    }
+    if (table->verticalScrollBar()->isVisible() || table->horizontalScrollBar()->isVisible())
+        Fail(std::string(name) + ": the table needs a scroll bar");
+    const int last = table->rowCount() - 1;
+    if (last >= 0 &&
+        table->rowViewportPosition(last) + table->rowHeight(last) > table->viewport()->height())
+        Fail(std::string(name) + ": the table's last row is cut off");
+    const QFontMetrics metrics(table->font());
+    // The margins a view item keeps around its text, on either side.
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString title = table->horizontalHeaderItem(c)->text();
+        if (metrics.horizontalAdvance(title) + 4 * margin > table->columnWidth(c))
+            Fail(std::string(name) + ": the title of column " + std::to_string(c + 1) +
+                 " does not fit");
+        for (int r = 0; r <= last; ++r) {
+            const QTableWidgetItem* item = table->item(r, c);
+            if (item == nullptr || item->data(Qt::UserRole + 1).isValid())
+                continue;
+            if (metrics.horizontalAdvance(item->text()) + 2 * margin > table->columnWidth(c))
+                Fail(std::string(name) + ": " + item->text().toStdString() + " does not fit");
+        }
+    }
+    if (table->horizontalHeader()->length() > table->viewport()->width())
+        Fail(std::string(name) + ": the columns are wider than the table");
+}
+
+// A year with totals of every size, the longest texts a row can have among them.
+YearReport SampleReport() {
+    YearReport report;
+    report.outcome.succeeded = true;
+    report.year = 1998;
+    const int64_t kSeconds[] = {86424, 75623, 97228, 0,      360000, 86428,
+                                3599,  97229, 86424, 864250, 86426,  0};
+    const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int m = 1; m <= 12; ++m) {
+        ReportRow row;
+        row.month = m;
+        row.totaled = true;
+        row.seconds = kSeconds[m - 1];
+        char text[128];
+        std::snprintf(text, sizeof text, "1998年%02d月01日～1998年%02d月%02d日", m, m,
+                      kDays[m - 1]);
+        Utf8ToSjis(text, &row.periodText);
+        report.rows.push_back(row);
+    }
+    ReportRow year = report.rows.front();
+    year.month = 0;
+    year.totaled = false;
+    Utf8ToSjis("1998年01月01日～1998年12月31日", &year.periodText);
+    Utf8ToSjis("集計期間が不正です。", &year.reason);
+    report.rows.push_back(year);
+    return report;
+}
+
 // Empty when any family will do.
 QString g_wantedFamily;
 
@@ -294,6 +360,14 @@ int main(int argc, char** argv) {
         CheckFace("about box", window);
         CheckLayout("about box", window, *FindDialogTemplate(IDD_ABOUTBOX));
         Save(window, folder, "about_box.png");
+    });
+
+    CReportDlg report(std::string(), DefaultPeriodRules(), SampleReport());
+    WhileShown(report, [&](QWidget* window) {
+        CheckFace("report", window);
+        CheckLayout("report", window, *FindDialogTemplate(IDD_REPORT));
+        CheckTable("report", window);
+        Save(window, folder, "report.png");
     });
 
     return g_failures == 0 ? 0 : 1;

@@ -1,0 +1,215 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/report_formats.h"
+#include "app/terminal_text.h"
+#include "framework/cwinthread.h"
+#include "modemlog/calculate.h"
+#include "modemlog/compaction.h"
+#include "modemlog/log_size.h"
+#include "modemlog/messages.h"
+#include "modemlog/year_report.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: dialtally [--log PATH] COMMAND\n"
+    "Without arguments, dialtally opens its window.\n"
+    "\n"
+    "Commands:\n"
+    "  calc YEAR [MONTH]           the connection time of the month, or of the whole year\n"
+    "  report YEAR [--tsv|--json]  every month's period and total, then the whole year's\n"
+    "  compact                     reduce the log to its connection and session lines\n"
+    "  size                        the log's size in kilobytes\n"
+    "\n"
+    "Options:\n"
+    "  --log PATH   read this log instead of the one in the settings\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the command failed, 2 for a usage error.\n";
+
+enum class ReportFormat { Table, Tsv, Json };
+
+struct Arguments {
+    std::string command;
+    std::vector<std::string> operands; // Shift_JIS
+    bool haveLog = false;
+    std::string log; // Shift_JIS
+    ReportFormat format = ReportFormat::Table;
+    std::string formatOption; // as given, for the usage error of a command without formats
+    bool help = false;
+    bool version = false;
+};
+
+int UsageError(const std::string& what) {
+    std::fprintf(stderr, "dialtally: %s\nTry 'dialtally --help' for more information.\n",
+                 what.c_str());
+    return 2;
+}
+
+// Ends every command's output: a failed write to standard output is a failed command.
+int Finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "dialtally: cannot write to standard output\n");
+        return 1;
+    }
+    return status;
+}
+
+void PrintText(FILE* stream, const std::string& sjis) {
+    const std::string text = ToTerminal(sjis);
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int Show(const Outcome& outcome) {
+    PrintText(outcome.succeeded ? stdout : stderr, outcome.text + "\n");
+    return Finish(outcome.succeeded ? 0 : 1);
+}
+
+bool LooksLikeOption(std::string_view arg) {
+    // A negative year is an operand.
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+// The parse's usage error, or empty.
+std::string Parse(int argc, char** argv, Arguments* args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::string_view value;
+        bool isValue = false;
+        if (arg == "--help" || arg == "-h") {
+            args->help = true;
+        } else if (arg == "--version") {
+            args->version = true;
+        } else if (arg == "--log" || arg.starts_with("--log=")) {
+            if (arg == "--log") {
+                if (i + 1 >= argc)
+                    return "option '--log' needs a path";
+                value = argv[++i];
+            } else {
+                value = arg.substr(6);
+            }
+            if (!FromTerminal(value, &args->log))
+                return "the path of '--log' is not a text of this locale";
+            if (args->log.empty())
+                return "option '--log' needs a path";
+            args->haveLog = true;
+        } else if (arg == "--tsv" || arg == "--json") {
+            if (!args->formatOption.empty() && args->formatOption != arg)
+                return "options '" + args->formatOption + "' and '" + std::string(arg) +
+                       "' exclude each other";
+            args->formatOption = arg;
+            args->format = arg == "--tsv" ? ReportFormat::Tsv : ReportFormat::Json;
+        } else if (LooksLikeOption(arg)) {
+            return "unknown option '" + std::string(arg) + "'";
+        } else {
+            isValue = true;
+        }
+        if (!isValue)
+            continue;
+        if (args->command.empty()) {
+            args->command = arg;
+            continue;
+        }
+        std::string operand;
+        if (!FromTerminal(arg, &operand))
+            return "argument '" + std::string(arg) + "' is not a text of this locale";
+        args->operands.push_back(operand);
+    }
+    return {};
+}
+
+// The operand count a command takes, or the usage error.
+std::string CheckOperands(const Arguments& args, size_t least, size_t most, const char* shape) {
+    if (args.operands.size() < least)
+        return "'" + args.command + "' needs " + shape;
+    if (args.operands.size() > most)
+        return "unexpected argument '" + ToTerminal(args.operands[most]) + "' after '" +
+               args.command + "'";
+    return {};
+}
+
+std::string CheckArguments(const Arguments& args) {
+    if (args.command.empty())
+        return "a command is missing";
+    std::string error;
+    if (args.command == "calc")
+        error = CheckOperands(args, 1, 2, "a YEAR and an optional MONTH");
+    else if (args.command == "report")
+        error = CheckOperands(args, 1, 1, "a YEAR");
+    else if (args.command == "compact" || args.command == "size")
+        error = CheckOperands(args, 0, 0, "");
+    else
+        return "unknown command '" + args.command + "'";
+    if (error.empty() && !args.formatOption.empty() && args.command != "report")
+        error = "option '" + args.formatOption + "' is for 'report' only";
+    return error;
+}
+
+int Report(const std::string& log, const std::string& year, const PeriodRules& rules,
+           ReportFormat format) {
+    const YearReport report = ReportYear(log, year, rules);
+    if (!report.outcome.succeeded)
+        return Show(report.outcome);
+    switch (format) {
+    case ReportFormat::Table:
+        PrintText(stdout, ReportTable(report));
+        break;
+    case ReportFormat::Tsv:
+        PrintText(stdout, ReportTsv(report));
+        break;
+    case ReportFormat::Json:
+        PrintText(stdout, ReportJson(report));
+        break;
+    }
+    return Finish(0);
+}
+
+int Size(const std::string& log) {
+    const std::string size = LogSizeText(log);
+    PrintText(stdout, size + "\n");
+    // The window shows "---" for a log it cannot open; here that is a failed command.
+    if (size == "---") {
+        PrintText(stderr, std::string(kLogNotFound) + "\n");
+        return Finish(1);
+    }
+    return Finish(0);
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    UseTerminalLocale();
+    Arguments args;
+    if (const std::string error = Parse(argc, argv, &args); !error.empty())
+        return UsageError(error);
+    if (args.help) {
+        std::fputs(kUsage, stdout);
+        return Finish(0);
+    }
+    if (args.version) {
+        std::printf("dialtally %s\n", DIALTALLY_VERSION);
+        return Finish(0);
+    }
+    if (const std::string error = CheckArguments(args); !error.empty())
+        return UsageError(error);
+
+    const char* appName = AfxGetAppName();
+    const Settings settings = LoadSettings(appName ? appName : "");
+    const std::string log = args.haveLog ? args.log : settings.logFile;
+    if (args.command == "calc")
+        return Show(Calculate(log, args.operands[0],
+                              args.operands.size() > 1 ? args.operands[1] : std::string(),
+                              settings.rules));
+    if (args.command == "report")
+        return Report(log, args.operands[0], settings.rules, args.format);
+    if (args.command == "compact")
+        return Show(CompactLog(log));
+    return Size(log);
+}

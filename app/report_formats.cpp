@@ -1,0 +1,126 @@
+#include "app/report_formats.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "modemlog/messages.h"
+#include "platform/encoding.h"
+
+namespace {
+
+std::string Pad(const std::string& text, size_t width, bool right) {
+    const std::string blanks(text.size() < width ? width - text.size() : 0, ' ');
+    return right ? blanks + text : text + blanks;
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date of month 1 to 12 whose day may lie outside
+// its month.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yoe = year - era * 400;
+    const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + (day - 1);
+}
+
+std::string CivilDate(int32_t year, int32_t month, int32_t day) {
+    const int64_t z = DaysFromCivil(year, month, day) + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t y = yoe + era * 400 + (m <= 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d));
+    return text;
+}
+
+// A JSON string of a Shift_JIS text, everything beyond ASCII escaped.
+std::string JsonString(const std::string& sjis) {
+    std::string utf8;
+    if (!SjisExactToUtf8(sjis, &utf8))
+        SjisToUtf8(sjis, &utf8);
+    std::string out = "\"";
+    char escape[16];
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        uint32_t code = c;
+        size_t length = 1;
+        if (c >= 0xF0 && i + 3 < utf8.size()) {
+            code = (c & 0x07u) << 18 | (utf8[i + 1] & 0x3Fu) << 12 | (utf8[i + 2] & 0x3Fu) << 6 |
+                   (utf8[i + 3] & 0x3Fu);
+            length = 4;
+        } else if (c >= 0xE0 && i + 2 < utf8.size()) {
+            code = (c & 0x0Fu) << 12 | (utf8[i + 1] & 0x3Fu) << 6 | (utf8[i + 2] & 0x3Fu);
+            length = 3;
+        } else if (c >= 0xC0 && i + 1 < utf8.size()) {
+            code = (c & 0x1Fu) << 6 | (utf8[i + 1] & 0x3Fu);
+            length = 2;
+        }
+        i += length;
+        if (code == '"' || code == '\\') {
+            out += '\\';
+            out += static_cast<char>(code);
+        } else if (code >= 0x20 && code < 0x7F) {
+            out += static_cast<char>(code);
+        } else if (code >= 0x10000) {
+            const uint32_t v = code - 0x10000;
+            std::snprintf(escape, sizeof escape, "\\u%04x\\u%04x", 0xD800 + (v >> 10),
+                          0xDC00 + (v & 0x3FF));
+            out += escape;
+        } else {
+            std::snprintf(escape, sizeof escape, "\\u%04x", code);
+            out += escape;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string ReportTable(const YearReport& report) {
+    std::vector<std::vector<std::string>> cells;
+    cells.push_back({kMonthHeader, kPeriodHeader, kTotalHeader});
+    for (const ReportRow& row : report.rows)
+        cells.push_back({RowLabel(row.month), row.periodText,
+                         row.totaled ? DurationText(row.seconds) : row.reason});
+    size_t widths[3] = {};
+    for (const auto& line : cells)
+        for (size_t i = 0; i < 3; ++i)
+            widths[i] = std::max(widths[i], line[i].size());
+    std::string table;
+    for (const auto& line : cells) {
+        table += Pad(line[0], widths[0], false) + "  " + Pad(line[1], widths[1], false) + "  " +
+                 Pad(line[2], widths[2], true);
+        while (!table.empty() && table.back() == ' ')
+            table.pop_back();
+        table += '\n';
+    }
+    return table;
+}
+
+std::string ReportJson(const YearReport& report) {
+    std::string json = "{\"year\":" + std::to_string(report.year) + ",\"rows\":[";
+    for (size_t i = 0; i < report.rows.size(); ++i) {
+        const ReportRow& row = report.rows[i];
+        const Period& p = row.period;
+        json += i ? ",\n" : "\n";
+        json += "{\"month\":" + (row.month ? std::to_string(row.month) : std::string("null"));
+        json += ",\"start\":\"" + CivilDate(p.startYear, p.startMonth, p.startDay) + "\"";
+        json += ",\"end\":\"" + CivilDate(p.endYear, p.endMonth, p.endDay) + "\"";
+        json += ",\"period\":" + JsonString(row.periodText);
+        if (row.totaled)
+            json += ",\"seconds\":" + std::to_string(row.seconds) + ",\"total\":\"" +
+                    DurationText(row.seconds) + "\"}";
+        else
+            json += ",\"seconds\":null,\"total\":null,\"error\":" + JsonString(row.reason) + "}";
+    }
+    return json + "\n]}\n";
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "modemlog/year_report.h"
+
+// The year's report as the command line prints it by default: the columns of ReportTsv aligned
+// with spaces, totals to the right. Shift_JIS, whose bytes are as wide as a terminal shows them.
+std::string ReportTable(const YearReport& report);
+
+// The report as JSON, all ASCII (other characters escaped), so that it is the same in every
+// terminal encoding:
+// {"year":1998,"rows":[{"month":1,"start":"1998-01-01","end":"1998-01-31",
+//  "period":"...","seconds":3600,"total":"0001:00:00"},...]}
+// "month" is null for the whole year; "start" and "end" are the period's first and last days as
+// the calendar has them (a specified day beyond a month's end carried into the next); a row
+// without a total has "seconds" and "total" null and its reason in "error".
+std::string ReportJson(const YearReport& report);

@@ -1,0 +1,102 @@
+#include "dialogs/report_dlg.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "dialogs/resource.h"
+#include "framework/clipboard.h"
+#include "framework/report_table.h"
+#include "modemlog/messages.h"
+#include "platform/sjis_text.h"
+
+namespace {
+
+// Dialog units; the four fill the table's 304 less its frame. The totals' column holds the
+// longest reason a row can have instead of a total.
+constexpr int kLabelWidth = 24;
+constexpr int kPeriodWidth = 124;
+constexpr int kTotalWidth = 84;
+constexpr int kBarWidth = 68;
+
+} // namespace
+
+YearReport ReportWithWaitCursor(CWnd* wnd, const std::string& logPath, const std::string& yearText,
+                                const PeriodRules& rules) {
+    bool waiting = false;
+    YearReport report = ReportYear(logPath, yearText, rules, [wnd, &waiting] {
+        wnd->BeginWaitCursor();
+        waiting = true;
+    });
+    if (waiting)
+        wnd->EndWaitCursor();
+    return report;
+}
+
+CReportDlg::CReportDlg(const std::string& logPath, const PeriodRules& rules, YearReport report,
+                       CWnd* pParent)
+    : CDialog(IDD_REPORT, pParent), m_strLogFile(logPath), m_rules(rules),
+      m_report(std::move(report)) {}
+
+CReportDlg::~CReportDlg() = default;
+
+BEGIN_MESSAGE_MAP(CReportDlg, CDialog)
+ON_BN_CLICKED(IDC_REPORT_PREV, OnPrevYear)
+ON_BN_CLICKED(IDC_REPORT_NEXT, OnNextYear)
+ON_BN_CLICKED(IDC_REPORT_COPY, OnCopy)
+END_MESSAGE_MAP()
+
+BOOL CReportDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetTableColumns(GetDlgItem(IDC_REPORT_TABLE), {{kMonthHeader, kLabelWidth, false},
+                                                   {kPeriodHeader, kPeriodWidth, false},
+                                                   {kTotalHeader, kTotalWidth, true},
+                                                   {SjisText<u8"ｸﾞﾗﾌ">, kBarWidth, false}});
+    ShowReport();
+    return TRUE;
+}
+
+void CReportDlg::ShowReport() {
+    GetDlgItem(IDC_REPORT_YEAR)
+        ->SetWindowText(std::to_string(m_report.year) + SjisText<u8"年の接続時間">);
+    // The months' bars share one scale, their largest total; the whole year's would dwarf them.
+    int64_t largest = 0;
+    for (const ReportRow& row : m_report.rows)
+        if (row.month != 0 && row.totaled)
+            largest = std::max(largest, row.seconds);
+    std::vector<std::vector<TableCell>> rows;
+    for (const ReportRow& row : m_report.rows) {
+        const std::string total = row.totaled ? DurationText(row.seconds) : row.reason;
+        double share = -1;
+        if (row.month != 0)
+            share = row.totaled && largest > 0 && row.seconds > 0
+                        ? static_cast<double>(row.seconds) / static_cast<double>(largest)
+                        : 0;
+        rows.push_back({{RowLabel(row.month)}, {row.periodText}, {total}, {total, share}});
+        if (share < 0)
+            rows.back().back() = TableCell{};
+    }
+    SetTableRows(GetDlgItem(IDC_REPORT_TABLE), rows);
+}
+
+void CReportDlg::ShowYear(int64_t year) {
+    YearReport report = ReportWithWaitCursor(this, m_strLogFile, std::to_string(year), m_rules);
+    if (!report.outcome.succeeded) {
+        // The year shown stays; the message is the one Calculate gives for that year.
+        MessageBox(report.outcome.text, nullptr, report.outcome.icon);
+        return;
+    }
+    m_report = std::move(report);
+    ShowReport();
+}
+
+void CReportDlg::OnPrevYear() {
+    ShowYear(int64_t{m_report.year} - 1);
+}
+
+void CReportDlg::OnNextYear() {
+    ShowYear(int64_t{m_report.year} + 1);
+}
+
+void CReportDlg::OnCopy() {
+    SetClipboardText(ReportTsv(m_report));
+}

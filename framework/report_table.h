@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CWnd;
+class QWidget;
+struct BaseUnits;
+
+// A read-only table of a template (ControlKind::ReportTable), with column headers, one row
+// selected at a time, and cells that may be drawn as horizontal bars. Assistive technologies see
+// a table with its headers; a bar cell reads as its text.
+
+struct TableColumn {
+    std::string title; // Shift_JIS
+    int width = 0;     // dialog units
+    bool alignRight = false;
+};
+
+struct TableCell {
+    std::string text; // Shift_JIS; for a bar, what it stands for
+    double bar = -1;  // 0 to 1: drawn as a bar of that share of the cell; below 0: as text
+};
+
+// `units` are the dialog's, in which the columns' widths are given.
+QWidget* CreateReportTable(QWidget* parent, const BaseUnits& units);
+
+void SetTableColumns(CWnd* table, const std::vector<TableColumn>& columns);
+void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows);

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# `cmake --install` ships the manual page, which documents every command and renders without a
+# warning, and the bash completion, which completes the commands and the report's formats.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+page=$prefix/share/man/man1/dialtally.1.gz
+[[ -f $page ]] || { echo "FAIL: no manual page at share/man/man1"; exit 1; }
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || true
+[[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+for word in "calc year" "report year" compact size --log --tsv --json --help --version \
+    "EXIT STATUS" Ctrl+R; do
+    grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention $word"
+done
+
+completion=$prefix/share/bash-completion/completions/dialtally
+[[ -f $completion ]] || { echo "FAIL: no bash completion"; exit 1; }
+complete_words() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+             _dialtally; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
+}
+[[ $(complete_words dialtally re) == report ]] || fail "'re' does not complete to report"
+[[ $(complete_words dialtally --log x report 1998 --) == "--tsv --json --log" ]] ||
+    fail "the report's formats are not completed"
+exit $failed
