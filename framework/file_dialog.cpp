@@ -16,6 +16,7 @@
 #include "framework/file_filter.h"
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
+#include "framework/window_states.h"
 #include "platform/encoding.h"
 #include "platform/max_path.h"
 #include "platform/native_path.h"
@@ -143,6 +144,8 @@ int CFileDialog::DoModal() {
     dialog.setAcceptMode(m_open != FALSE ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
+    // Like the dialog that opens it, it keeps the size it is given.
+    RefuseSizeStates(&dialog);
     if (!mustExist)
         dialog.setDefaultSuffix(suffix);
     const QStringList filters = NameFiltersFromFilter(m_filter);

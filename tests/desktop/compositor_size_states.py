@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""The compositor's own maximise and full-screen requests, through its own key bindings, on every
+dialog of the real program: the main dialog, the option dialog, the about box, the file dialog and
+a message box. Each must keep running at its own size and never take either state.
+
+Run inside session.sh wayland-keys (weston), mutter or kwin:
+    compositor_size_states.py <program>
+The program runs with the Wayland client library's protocol trace, which shows what the compositor
+configured and what the program acknowledged and drew.
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+COMPOSITOR = os.environ.get("DIALTALLY_COMPOSITOR", "")
+
+# What each compositor's own bindings are, and how a key reaches it.
+BINDINGS = {
+    "weston": {"maximise": "super+shift+m", "fullscreen": "super+shift+f"},
+}
+
+
+class Trace:
+    """The protocol trace of the program, read as it comes."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.cond = threading.Condition()
+        self.thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self.thread.start()
+
+    def _read(self, stream):
+        for raw in stream:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            with self.cond:
+                self.lines.append(line)
+                self.cond.notify_all()
+        with self.cond:
+            self.lines.append(None)
+            self.cond.notify_all()
+
+    def wait_for(self, pattern, start, seconds=20):
+        """The index of the first line from start that matches, or None when none comes."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + seconds
+        i = start
+        with self.cond:
+            while True:
+                while i < len(self.lines):
+                    line = self.lines[i]
+                    if line is None:
+                        return None
+                    if regex.search(line):
+                        return i
+                    i += 1
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+
+    def snapshot(self):
+        with self.cond:
+            return [line for line in self.lines if line is not None]
+
+
+def press(keys):
+    env = dict(os.environ, DISPLAY=os.environ["DIALTALLY_KEYS_DISPLAY"])
+    subprocess.run(["xdotool", "key", "--clearmodifiers", keys], env=env, check=True, timeout=20)
+
+
+class Windows:
+    """The program's windows as the trace shows them, each with what it was configured, what it
+    acknowledged and the geometries it drew at."""
+
+    def __init__(self, lines):
+        self.windows = []
+        surfaces = {}  # xdg_surface id -> window
+        toplevels = {}  # xdg_toplevel id -> window
+        pending = {}  # xdg_surface id -> (width, height, state bytes) of the toplevel's configure
+        for line in lines:
+            m = re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), "
+                          r"wl_surface@(\d+)\)", line)
+            if m:
+                window = {"surface": m.group(2), "title": None, "configures": {}, "acked": [],
+                          "geometries": [], "unset": 0, "toplevel": None}
+                self.windows.append(window)
+                surfaces[m.group(1)] = window
+                continue
+            m = re.search(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line)
+            if m and m.group(1) in surfaces:
+                surfaces[m.group(1)]["toplevel"] = m.group(2)
+                toplevels[m.group(2)] = (m.group(1), surfaces[m.group(1)])
+                continue
+            m = re.search(r"-> xdg_toplevel@(\d+)\.set_title\(\"(.*)\"\)", line)
+            if m and m.group(1) in toplevels:
+                toplevels[m.group(1)][1]["title"] = m.group(2)
+                continue
+            m = re.search(r"-> xdg_toplevel@(\d+)\.unset_(maximized|fullscreen)\(\)", line)
+            if m and m.group(1) in toplevels:
+                toplevels[m.group(1)][1]["unset"] += 1
+                continue
+            m = re.search(r"(?<!-> )xdg_toplevel@(\d+)\.configure\((-?\d+), (-?\d+), "
+                          r"array\[(\d+)\]\)", line)
+            if m and m.group(1) in toplevels:
+                pending[toplevels[m.group(1)][0]] = (int(m.group(2)), int(m.group(3)))
+                continue
+            m = re.search(r"(?<!-> )xdg_surface@(\d+)\.configure\((\d+)\)", line)
+            if m and m.group(1) in surfaces:
+                surfaces[m.group(1)]["configures"][m.group(2)] = pending.get(m.group(1), (0, 0))
+                continue
+            m = re.search(r"-> xdg_surface@(\d+)\.ack_configure\((\d+)\)", line)
+            if m and m.group(1) in surfaces:
+                window = surfaces[m.group(1)]
+                size = window["configures"].get(m.group(2), (0, 0))
+                drawn = window["geometries"][-1] if window["geometries"] else None
+                window["acked"].append((size, drawn))
+                continue
+            m = re.search(r"-> xdg_surface@(\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), "
+                          r"(\d+)\)", line)
+            if m and m.group(1) in surfaces:
+                surfaces[m.group(1)]["geometries"].append((int(m.group(2)), int(m.group(3))))
+                continue
+            m = re.search(r"-> xdg_(?:surface|toplevel)@(\d+)\.destroy\(\)", line)
+            if m:
+                surfaces.pop(m.group(1), None)
+                toplevels.pop(m.group(1), None)
+
+
+def main():
+    program = sys.argv[1]
+    if COMPOSITOR not in BINDINGS:
+        print(f"no key bindings known for compositor {COMPOSITOR!r}")
+        return 2
+    binding = BINDINGS[COMPOSITOR]
+    failures = []
+    env = dict(os.environ, WAYLAND_DEBUG="client", QT_QPA_PLATFORM="wayland")
+    # A log that does not exist: Calculate then shows its stop box.
+    env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="dialtally-states-")
+    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    trace = Trace(process.stderr)
+    try:
+        if COMPOSITOR == "weston":
+            # The X server sends keys to the window under the pointer: weston's.
+            subprocess.run(["xdotool", "mousemove", "512", "384"], check=True, timeout=20,
+                           env=dict(os.environ, DISPLAY=os.environ["DIALTALLY_KEYS_DISPLAY"]))
+        # Each dialog: the keys that open it, and those that close it again.
+        steps = [
+            ("main dialog", None, None),
+            ("option dialog", "alt+o", "Escape"),
+            ("about box", "shift+F10 a", "Escape"),
+            ("file dialog", "alt+b", "Escape"),
+            ("message box", "alt+c", "Return"),
+        ]
+        at = 0
+        main_surface = None
+        for name, opens, closes in steps:
+            if opens is not None:
+                for keys in opens.split():
+                    press(keys)
+            found = trace.wait_for(r"-> xdg_surface@\d+\.get_toplevel\(", at)
+            if found is None:
+                failures.append(f"{name}: never opened")
+                break
+            lines = trace.snapshot()
+            xdg = re.search(r"xdg_surface@(\d+)", lines[found]).group(1)
+            surface = next(re.search(r"wl_surface@(\d+)\)", line).group(1)
+                           for line in reversed(lines[:found])
+                           if f"get_xdg_surface(new id xdg_surface@{xdg}," in line)
+            focused = trace.wait_for(rf"wl_keyboard@\d+\.enter\(\d+, wl_surface@{surface},", found)
+            if focused is None:
+                failures.append(f"{name}: never took the keyboard")
+                break
+            at = focused + 1
+            if main_surface is None:
+                main_surface = surface
+            for state in ("maximise", "fullscreen"):
+                press(binding[state])
+                # The sign that the compositor asked: the program's request for the normal state.
+                unset = trace.wait_for(r"-> xdg_toplevel@\d+\.unset_(maximized|fullscreen)\(\)", at)
+                if unset is None:
+                    failures.append(f"{name}: no answer to the compositor's {state}")
+                    break
+                at = unset + 1
+                acked = trace.wait_for(r"-> xdg_surface@\d+\.ack_configure\(", at)
+                if acked is None:
+                    failures.append(f"{name}: nothing acknowledged after the {state}")
+                    break
+                at = acked + 1
+            if process.poll() is not None:
+                break
+            if closes is not None:
+                press(closes)
+                back = trace.wait_for(rf"wl_keyboard@\d+\.enter\(\d+, wl_surface@{main_surface},",
+                                      at)
+                if back is None:
+                    failures.append(f"{name}: the main dialog never took the keyboard back")
+                    break
+                at = back + 1
+        if process.poll() is None:
+            press("Escape")
+        try:
+            status = process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.send_signal(signal.SIGTERM)
+            status = process.wait(timeout=20)
+            failures.append("the program did not end on Escape")
+        if status != 0:
+            failures.append(f"the program ended with status {status}")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        trace.thread.join(timeout=20)
+    lines = trace.snapshot()
+    for line in lines:
+        if "error" in line and "xdg_wm_base" in line:
+            failures.append("the compositor objected: " + line)
+    windows = [w for w in Windows(lines).windows if w["toplevel"] is not None]
+    if len(windows) < len(steps):
+        failures.append(f"only {len(windows)} windows were opened")
+    for window in windows:
+        title = window["title"]
+        geometries = set(window["geometries"])
+        if len(geometries) > 1:
+            failures.append(f"{title}: drawn at several sizes {sorted(geometries)}")
+        for size, drawn in window["acked"]:
+            if size != (0, 0) and size != drawn:
+                failures.append(f"{title}: took the configured {size[0]} x {size[1]}, drawn at "
+                                f"{drawn}")
+        print(f"{title}: {len(window['acked'])} configures taken, {window['unset']} refused, "
+              f"drawn at {sorted(geometries)}")
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
