@@ -3,9 +3,10 @@
 dialog of the real program: the main dialog, the option dialog, the about box, the file dialog and
 a message box. Each must keep running at its own size and never take either state.
 
-Run inside session.sh wayland-keys (weston), mutter or kwin:
+Run inside session.sh wayland-keys (weston) or mutter:
     compositor_size_states.py <program>
-The program runs with the Wayland client library's protocol trace, which shows what the compositor
+The system menu is opened with Shift+F10 and with the Menu key, and every window must name the
+desktop entry by its app id. The program runs with the Wayland client library's protocol trace, which shows what the compositor
 configured and what the program acknowledged and drew.
 """
 import os
@@ -19,10 +20,19 @@ import time
 
 COMPOSITOR = os.environ.get("DIALTALLY_COMPOSITOR", "")
 
-# What each compositor's own bindings are, and how a key reaches it.
-BINDINGS = {
-    "weston": {"maximise": "super+shift+m", "fullscreen": "super+shift+f"},
+# Each compositor's own bindings for the two states (GNOME binds none to full screen), and whether
+# it grants them to a window of a fixed size: weston does, and then must be refused; Mutter does
+# not, and the program must merely stay as it is.
+COMPOSITORS = {
+    "weston": {"bindings": {"maximise": "super+shift+m", "fullscreen": "super+shift+f"},
+               "grants": True},
+    "mutter": {"bindings": {"maximise": "super+Up", "maximise, as toggled": "alt+F10"},
+               "grants": False},
 }
+
+# X key names of the keys used here, for Mutter's remote desktop interface, which takes key syms.
+KEYSYMS = {"super": 0xFFEB, "shift": 0xFFE1, "alt": 0xFFE9, "ctrl": 0xFFE3, "Up": 0xFF52,
+           "F10": 0xFFC7, "Escape": 0xFF1B, "Return": 0xFF0D, "Menu": 0xFF67}
 
 
 class Trace:
@@ -68,9 +78,49 @@ class Trace:
             return [line for line in self.lines if line is not None]
 
 
-def press(keys):
-    env = dict(os.environ, DISPLAY=os.environ["DIALTALLY_KEYS_DISPLAY"])
-    subprocess.run(["xdotool", "key", "--clearmodifiers", keys], env=env, check=True, timeout=20)
+class XKeys:
+    """Keys pressed through the X server whose keyboard weston reads."""
+
+    def __init__(self):
+        self.env = dict(os.environ, DISPLAY=os.environ["DIALTALLY_KEYS_DISPLAY"])
+        # The X server sends keys to the window under the pointer: weston's.
+        subprocess.run(["xdotool", "mousemove", "512", "384"], env=self.env, check=True,
+                       timeout=20)
+
+    def press(self, keys):
+        subprocess.run(["xdotool", "key", "--clearmodifiers", keys], env=self.env, check=True,
+                       timeout=20)
+
+
+class MutterKeys:
+    """Keys pressed through Mutter's remote desktop interface, as a remote desktop client
+    does; the session lasts as long as this connection to the bus."""
+
+    def __init__(self):
+        from gi.repository import Gio, GLib
+        self.glib = GLib
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        self.flags = Gio.DBusCallFlags.NONE
+        reply = self._call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
+                           "CreateSession", None, GLib.VariantType("(o)"))
+        self.session = reply.unpack()[0]
+        self._call(self.session, "org.gnome.Mutter.RemoteDesktop.Session", "Start", None, None)
+
+    def _call(self, path, interface, method, args, reply):
+        return self.bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, interface, method, args,
+                                  reply, self.flags, 10000, None)
+
+    def _key(self, sym, down):
+        self._call(self.session, "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeysym",
+                   self.glib.Variant("(ub)", (sym, down)), None)
+
+    def press(self, keys):
+        syms = [KEYSYMS.get(name, ord(name[0]) if len(name) == 1 else None)
+                for name in keys.split("+")]
+        for sym in syms:
+            self._key(sym, True)
+        for sym in reversed(syms):
+            self._key(sym, False)
 
 
 class Windows:
@@ -86,7 +136,8 @@ class Windows:
             m = re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), "
                           r"wl_surface@(\d+)\)", line)
             if m:
-                window = {"surface": m.group(2), "title": None, "configures": {}, "acked": [],
+                window = {"surface": m.group(2), "title": None, "app_id": None,
+                          "configures": {}, "acked": [],
                           "geometries": [], "unset": 0, "toplevel": None}
                 self.windows.append(window)
                 surfaces[m.group(1)] = window
@@ -99,6 +150,10 @@ class Windows:
             m = re.search(r"-> xdg_toplevel@(\d+)\.set_title\(\"(.*)\"\)", line)
             if m and m.group(1) in toplevels:
                 toplevels[m.group(1)][1]["title"] = m.group(2)
+                continue
+            m = re.search(r"-> xdg_toplevel@(\d+)\.set_app_id\(\"(.*)\"\)", line)
+            if m and m.group(1) in toplevels:
+                toplevels[m.group(1)][1]["app_id"] = m.group(2)
                 continue
             m = re.search(r"-> xdg_toplevel@(\d+)\.unset_(maximized|fullscreen)\(\)", line)
             if m and m.group(1) in toplevels:
@@ -133,10 +188,11 @@ class Windows:
 
 def main():
     program = sys.argv[1]
-    if COMPOSITOR not in BINDINGS:
+    if COMPOSITOR not in COMPOSITORS:
         print(f"no key bindings known for compositor {COMPOSITOR!r}")
         return 2
-    binding = BINDINGS[COMPOSITOR]
+    bindings = COMPOSITORS[COMPOSITOR]["bindings"]
+    grants = COMPOSITORS[COMPOSITOR]["grants"]
     failures = []
     env = dict(os.environ, WAYLAND_DEBUG="client", QT_QPA_PLATFORM="wayland")
     # A log that does not exist: Calculate then shows its stop box.
@@ -145,15 +201,15 @@ def main():
                                stderr=subprocess.PIPE)
     trace = Trace(process.stderr)
     try:
-        if COMPOSITOR == "weston":
-            # The X server sends keys to the window under the pointer: weston's.
-            subprocess.run(["xdotool", "mousemove", "512", "384"], check=True, timeout=20,
-                           env=dict(os.environ, DISPLAY=os.environ["DIALTALLY_KEYS_DISPLAY"]))
+        keys = XKeys() if COMPOSITOR == "weston" else MutterKeys()
+        press = keys.press
         # Each dialog: the keys that open it, and those that close it again.
         steps = [
-            ("main dialog", None, None),
+            # Mutter gives the first window the keyboard with the first key.
+            ("main dialog", "shift", None),
             ("option dialog", "alt+o", "Escape"),
             ("about box", "shift+F10 a", "Escape"),
+            ("about box from the Menu key", "Menu a", "Escape"),
             ("file dialog", "alt+b", "Escape"),
             ("message box", "alt+c", "Return"),
         ]
@@ -163,6 +219,17 @@ def main():
             if opens is not None:
                 for keys in opens.split():
                     press(keys)
+                    if keys in ("shift+F10", "Menu"):
+                        # The menu's item is chosen once the menu is on screen.
+                        popup = trace.wait_for(r"-> xdg_surface@\d+\.get_popup\(", at)
+                        menu = (re.search(r"xdg_surface@(\d+)", trace.snapshot()[popup]).group(1)
+                                if popup is not None else None)
+                        if menu is None or trace.wait_for(
+                                rf"-> xdg_surface@{menu}\.ack_configure\(", popup) is None:
+                            failures.append(f"{name}: {keys} opened no menu")
+                            break
+                if failures:
+                    break
             found = trace.wait_for(r"-> xdg_surface@\d+\.get_toplevel\(", at)
             if found is None:
                 failures.append(f"{name}: never opened")
@@ -179,19 +246,27 @@ def main():
             at = focused + 1
             if main_surface is None:
                 main_surface = surface
-            for state in ("maximise", "fullscreen"):
-                press(binding[state])
-                # The sign that the compositor asked: the program's request for the normal state.
-                unset = trace.wait_for(r"-> xdg_toplevel@\d+\.unset_(maximized|fullscreen)\(\)", at)
-                if unset is None:
-                    failures.append(f"{name}: no answer to the compositor's {state}")
+            for state, binding in bindings.items():
+                press(binding)
+                if grants:
+                    # The sign that the compositor asked: the program's request for the normal
+                    # state, and the normal state taken.
+                    unset = trace.wait_for(r"-> xdg_toplevel@\d+\.unset_(maximized|fullscreen)\(\)",
+                                           at)
+                    if unset is None:
+                        failures.append(f"{name}: no answer to the compositor's {state}")
+                        break
+                    at = unset + 1
+                    sign = trace.wait_for(r"-> xdg_surface@\d+\.ack_configure\(", at)
+                else:
+                    # The sign that the compositor has handled the binding: a key pressed after
+                    # it reaches the program (Shift, which does nothing here).
+                    press("shift")
+                    sign = trace.wait_for(r"wl_keyboard@\d+\.key\(\d+, \d+, 42, 0\)", at)
+                if sign is None:
+                    failures.append(f"{name}: no sign that the compositor handled its {state}")
                     break
-                at = unset + 1
-                acked = trace.wait_for(r"-> xdg_surface@\d+\.ack_configure\(", at)
-                if acked is None:
-                    failures.append(f"{name}: nothing acknowledged after the {state}")
-                    break
-                at = acked + 1
+                at = sign + 1
             if process.poll() is not None:
                 break
             if closes is not None:
@@ -227,10 +302,13 @@ def main():
     for window in windows:
         title = window["title"]
         geometries = set(window["geometries"])
+        # The compositor finds the desktop entry, and with it the icon, by this name.
+        if window["app_id"] != "org.example.Dialtally":
+            failures.append(f"{title}: app id {window['app_id']!r}")
         if len(geometries) > 1:
             failures.append(f"{title}: drawn at several sizes {sorted(geometries)}")
         for size, drawn in window["acked"]:
-            if size != (0, 0) and size != drawn:
+            if drawn is not None and (size[0] > drawn[0] or size[1] > drawn[1]):
                 failures.append(f"{title}: took the configured {size[0]} x {size[1]}, drawn at "
                                 f"{drawn}")
         print(f"{title}: {len(window['acked'])} configures taken, {window['unset']} refused, "

@@ -1,4 +1,4 @@
-// The dialogs on a real display: weston or Xvfb, with fcitx5 and Mozc or the accessibility
+// The dialogs on a real display: weston, Mutter or Xvfb, with fcitx5 and Mozc or the accessibility
 // bus where a test needs them. Each test is run by session.sh, which provides that desktop.
 #include <QAbstractButton>
 #include <QApplication>
