@@ -195,6 +195,11 @@ def main():
     grants = COMPOSITORS[COMPOSITOR]["grants"]
     failures = []
     env = dict(os.environ, WAYLAND_DEBUG="client", QT_QPA_PLATFORM="wayland")
+    # Built with AddressSanitizer, the program would fail at its exit on what Qt's Wayland plugins
+    # leave behind, one of them unloaded by then and so beyond any suppression; the dialog tests
+    # look for leaks of our own.
+    if env.get("ASAN_OPTIONS") is not None or env.get("LSAN_OPTIONS") is not None:
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     # A log that does not exist: Calculate then shows its stop box.
     env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="dialtally-states-")
     process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
@@ -218,16 +223,30 @@ def main():
         for name, opens, closes in steps:
             if opens is not None:
                 for keys in opens.split():
-                    press(keys)
-                    if keys in ("shift+F10", "Menu"):
-                        # The menu's item is chosen once the menu is on screen.
-                        popup = trace.wait_for(r"-> xdg_surface@\d+\.get_popup\(", at)
-                        menu = (re.search(r"xdg_surface@(\d+)", trace.snapshot()[popup]).group(1)
-                                if popup is not None else None)
-                        if menu is None or trace.wait_for(
-                                rf"-> xdg_surface@{menu}\.ack_configure\(", popup) is None:
-                            failures.append(f"{name}: {keys} opened no menu")
+                    if keys not in ("shift+F10", "Menu"):
+                        press(keys)
+                        continue
+                    # The menu's item is chosen once the menu is on screen. Weston takes back the
+                    # grab of a menu that comes after a later key (the release of Shift, on a busy
+                    # machine), and the menu closes: the keys are then pressed again.
+                    shown = None
+                    for _ in range(3):
+                        press(keys)
+                        popup = trace.wait_for(r"-> xdg_surface@\d+\.get_popup\(new id "
+                                               r"xdg_popup@\d+", at)
+                        if popup is None:
                             break
+                        m = re.search(r"xdg_surface@(\d+)\.get_popup\(new id xdg_popup@(\d+)",
+                                      trace.snapshot()[popup])
+                        shown = trace.wait_for(rf"-> xdg_surface@{m.group(1)}\.ack_configure\(|"
+                                               rf"xdg_popup@{m.group(2)}\.popup_done\(", popup)
+                        if shown is None or "popup_done" not in trace.snapshot()[shown]:
+                            break
+                        at = shown + 1
+                        shown = None
+                    if shown is None:
+                        failures.append(f"{name}: {keys} opened no menu")
+                        break
                 if failures:
                     break
             found = trace.wait_for(r"-> xdg_surface@\d+\.get_toplevel\(", at)
@@ -313,6 +332,11 @@ def main():
                                 f"{drawn}")
         print(f"{title}: {len(window['acked'])} configures taken, {window['unset']} refused, "
               f"drawn at {sorted(geometries)}")
+    if failures:
+        # What the program itself said, beside the protocol trace.
+        for line in lines:
+            if not re.match(r"\[\s*\d+\.\d+\]", line):
+                print(line)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
