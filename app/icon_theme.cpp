@@ -1,6 +1,7 @@
 // Writes the program icon for the desktop's icon theme into the folder named on the command line:
 // <size>x<size>/dialtally.png for 16 to 256 pixels and scalable/dialtally.svg. Every file shows
-// the icon resource's own pixels, each an exact square, so no size is a blurred enlargement.
+// the icon resource's own pixels, each an exact square, so no size is a blurred enlargement; the
+// program draws its icon on screen the same way.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include "dialogs/dialog_resources.h"
 #include "dialogs/resource.h"
 #include "framework/icon_handle.h"
+#include "framework/icon_pictures.h"
 
 namespace {
 
@@ -35,10 +37,10 @@ QByteArray ToSvg(const QImage& image) {
     return svg + "</svg>\n";
 }
 
-bool SavePng(const QDir& root, const QImage& image, int size) {
+bool SavePng(const QDir& root, const IconResource& icon, int size) {
     const QString folder = QStringLiteral("%1x%1").arg(size);
     return root.mkpath(folder) &&
-           image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+           IconPicture(icon, size)
                .save(root.filePath(folder + QStringLiteral("/dialtally.png")), "PNG");
 }
 
@@ -54,11 +56,9 @@ int main(int argc, char** argv) {
         return 1;
     const QDir root(QString::fromLocal8Bit(argv[1]));
     const QImage large = IconImageToQImage(icon->large);
-    const QImage small = IconImageToQImage(icon->small);
-    // 48 is three times the small image; the rest are whole multiples of the large one.
-    bool saved = SavePng(root, small, 16) && SavePng(root, small, 48);
-    for (int size : {32, 64, 128, 256})
-        saved = saved && SavePng(root, large, size);
+    bool saved = true;
+    for (const int size : kIconSizes)
+        saved = saved && SavePng(root, *icon, size);
     QFile svg(root.filePath(QStringLiteral("scalable/dialtally.svg")));
     saved = saved && root.mkpath(QStringLiteral("scalable")) && svg.open(QIODevice::WriteOnly) &&
             svg.write(ToSvg(large)) > 0;

@@ -32,8 +32,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Qt's translations. On Wayland the program runs natively only with Qt's Wayland plugin, else
 # through XWayland; Mozc through fcitx5 reaches a Qt 6 program on X11 by fcitx5's Qt 6 module
 # (IBus needs nothing beyond Qt).
+# The framework reaches the Wayland toplevel through Qt's internal platform interface, whose ABI
+# holds only for the Qt build the program was compiled against; Debian's Qt names that build by
+# the virtual package qt6-base-abi.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic | fonts-vlgothic | fonts-noto-cjk, qt6-translations-l10n")
+    "fonts-ipafont-gothic | fonts-vlgothic | fonts-noto-cjk, qt6-translations-l10n, qt6-base-abi (= ${Qt6_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

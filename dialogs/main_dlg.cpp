@@ -8,6 +8,7 @@
 #include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
+#include "framework/half_width_digits.h"
 #include "framework/input_method.h"
 #include "framework/resources.h"
 #include "modemlog/calculate.h"
@@ -69,9 +70,12 @@ END_MESSAGE_MAP()
 
 BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    // Year and month are typed as half-width digits with the input method left on.
-    DisableInputMethod(GetDlgItem(IDC_YEAR));
-    DisableInputMethod(GetDlgItem(IDC_MONTH));
+    // Year and month are typed as half-width digits with the input method left on, and pasted
+    // ones are made so.
+    for (const int id : {IDC_YEAR, IDC_MONTH}) {
+        DisableInputMethod(GetDlgItem(id));
+        TypeHalfWidthDigits(GetDlgItem(id));
+    }
 
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
         const std::string strAboutMenu = LoadStringResource(IDS_ABOUTBOX);

@@ -4,6 +4,7 @@
 
 #include "dialogs/focus_and_select.h"
 #include "dialogs/resource.h"
+#include "framework/half_width_digits.h"
 #include "framework/input_method.h"
 #include "period/period.h"
 
@@ -53,8 +54,10 @@ void COptionDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL COptionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    DisableInputMethod(GetDlgItem(IDC_START_DAY));
-    DisableInputMethod(GetDlgItem(IDC_END_DAY));
+    for (const int id : {IDC_START_DAY, IDC_END_DAY}) {
+        DisableInputMethod(GetDlgItem(id));
+        TypeHalfWidthDigits(GetDlgItem(id));
+    }
     TieSaved(*this) = Tie(*this);
     return TRUE;
 }

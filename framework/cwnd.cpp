@@ -123,12 +123,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         HICON& slot = wParam == ICON_BIG ? m_state->bigIcon : m_state->smallIcon;
         const HICON previous = slot;
         slot = reinterpret_cast<HICON>(lParam);
-        QIcon icon;
-        if (const IconHandle* big = IconFromHandle(m_state->bigIcon))
-            icon.addPixmap(big->large);
-        if (const IconHandle* small = IconFromHandle(m_state->smallIcon))
-            icon.addPixmap(small->small);
-        widget->setWindowIcon(icon);
+        // Qt keeps one icon for every size: the large one's, which draws its small image
+        // where that fits, or the small one's alone.
+        const IconHandle* big = IconFromHandle(m_state->bigIcon);
+        const IconHandle* small = IconFromHandle(m_state->smallIcon);
+        widget->setWindowIcon(big != nullptr     ? big->icon
+                              : small != nullptr ? small->icon
+                                                 : QIcon());
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_ICONERASEBKGND:

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace {
 
@@ -157,4 +158,11 @@ bool TemplateGroupBox::event(QEvent* event) {
         return true;
     }
     return QGroupBox::event(event);
+}
+
+IconControl::IconControl(QWidget* parent, QIcon icon) : QLabel(parent), m_icon(std::move(icon)) {}
+
+void IconControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    m_icon.paint(&painter, rect(), Qt::AlignLeft | Qt::AlignTop);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
 #include <QRadioButton>
 #include <QString>
 #include <functional>
@@ -39,6 +41,20 @@ void InstallControlAccessibility();
 // Checks the button with this index and clears the others; an index outside the group clears
 // them all, which an exclusive group would otherwise refuse.
 void CheckRadioIndex(const std::vector<QAbstractButton*>& group, int index);
+
+// An icon control: the icon drawn at the control's device pixel ratio whenever it paints, so it
+// stays sharp on every screen.
+class IconControl : public QLabel {
+public:
+    IconControl(QWidget* parent, QIcon icon);
+    const QIcon& Icon() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon m_icon;
+};
 
 // A group box whose mnemonic moves the focus into the group that it frames, which in a template
 // is made of its following siblings rather than of children.

@@ -37,6 +37,8 @@ DialogWindow::DialogWindow(CWnd* dialog, const DialogState& run, const DialogTem
     SetControlText(this, ToQString(m_template.caption != nullptr ? m_template.caption : ""));
     setFixedSize(MapDialogRect(m_units, 0, 0, m_template.cx, m_template.cy).size());
 
+    if ((m_template.style & WS_MAXIMIZEBOX) == 0)
+        RefuseSizeStates(this);
     InstallControlAccessibility();
     m_controls.reserve(m_template.controls.size());
     for (size_t i = 0; i < m_template.controls.size(); ++i) {
@@ -304,11 +306,6 @@ void DialogWindow::showEvent(QShowEvent* event) {
     if (!m_menuShortcuts) {
         InstallMenuShortcuts();
         m_menuShortcuts = true;
-    }
-    if (!m_refusesSizeStates && (m_template.style & WS_MAXIMIZEBOX) == 0 &&
-        windowHandle() != nullptr) {
-        RefuseSizeStates(this);
-        m_refusesSizeStates = true;
     }
 }
 

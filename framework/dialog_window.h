@@ -41,8 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 public:
@@ -69,6 +69,5 @@ private:
     std::vector<QWidget*> m_controls;
     QPushButton* m_defaultButton = nullptr;
     bool m_finishing = false;
-    bool m_refusesSizeStates = false;
     bool m_menuShortcuts = false;
 };

@@ -7,15 +7,21 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QTreeView>
+#include <algorithm>
 
 #include "framework/cwinapp.h"
 #include "framework/cwnd.h"
 #include "framework/file_filter.h"
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
+#include "framework/window_states.h"
 #include "platform/encoding.h"
 #include "platform/max_path.h"
 #include "platform/native_path.h"
@@ -86,6 +92,21 @@ public:
 
     QString Chosen() const { return m_chosen; }
 
+    // Qt's first size has room for the name column only. The size, kind and date columns take
+    // the width of their headings and, once the first folder is listed, of what they show there;
+    // the dialog widens to show them beside the name.
+    void FitColumnsOnce() {
+        auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = view != nullptr ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+        if (model == nullptr)
+            return;
+        connect(model, &QFileSystemModel::directoryLoaded, this, [this, view, model] {
+            disconnect(model, &QFileSystemModel::directoryLoaded, this, nullptr);
+            FitColumns(view);
+        });
+        m_view = view;
+    }
+
     void accept() override {
         m_chosen = ExistingFile();
         if (!m_chosen.isEmpty())
@@ -95,6 +116,12 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        if (m_view != nullptr)
+            FitColumns(m_view);
+    }
+
     // Qt greys the button out for a file that the filter hides, whenever it looks again.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_open && event->type() == QEvent::EnabledChange)
@@ -103,6 +130,33 @@ protected:
     }
 
 private:
+    void FitColumns(QTreeView* view) {
+        QHeaderView* header = view->header();
+        int wanted = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            if (column > 0)
+                header->resizeSection(
+                    column,
+                    std::max({header->sectionSize(column), header->sectionSizeHint(column),
+                              static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column)}));
+            wanted += header->sectionSize(column);
+        }
+        int missing = wanted - view->viewport()->width();
+        if (missing <= 0)
+            return;
+        if (const QScreen* shown = screen())
+            missing =
+                std::min(missing, shown->availableGeometry().width() - frameGeometry().width());
+        if (missing <= 0)
+            return;
+        const QRect before = geometry();
+        resize(before.width() + missing, before.height());
+        if (isVisible())
+            move(pos() - QPoint(missing / 2, 0));
+    }
+
     void OfferExistingFile() {
         if (m_open != nullptr && !m_open->isEnabled() && !ExistingFile().isEmpty())
             m_open->setEnabled(true);
@@ -111,6 +165,7 @@ private:
     QString m_defaultExtension;
     QPushButton* m_open = nullptr;
     QLineEdit* m_edit = nullptr;
+    QTreeView* m_view = nullptr;
     QString m_chosen;
 };
 
@@ -143,6 +198,8 @@ int CFileDialog::DoModal() {
     dialog.setAcceptMode(m_open != FALSE ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
+    // Like the dialog that opens it, it keeps the size it is given.
+    RefuseSizeStates(&dialog);
     if (!mustExist)
         dialog.setDefaultSuffix(suffix);
     const QStringList filters = NameFiltersFromFilter(m_filter);
@@ -166,6 +223,7 @@ int CFileDialog::DoModal() {
     if (!name.isEmpty())
         dialog.selectFile(name);
     dialog.KeepOpenAvailable();
+    dialog.FitColumnsOnce();
     const int result = dialog.exec();
     ReactivateOwner(owner);
     if (result != QDialog::Accepted)

@@ -7,6 +7,7 @@
 
 #include "framework/device_context.h"
 #include "framework/icon_handle.h"
+#include "framework/icon_pictures.h"
 #include "framework/resources.h"
 
 namespace {
@@ -48,10 +49,7 @@ HICON LoadIcon(UINT id) {
         if (resource == nullptr)
             return nullptr;
         auto handle = std::make_unique<IconHandle>();
-        handle->large = QPixmap::fromImage(IconImageToQImage(resource->large));
-        handle->small = QPixmap::fromImage(IconImageToQImage(resource->small));
-        handle->icon.addPixmap(handle->large);
-        handle->icon.addPixmap(handle->small);
+        handle->icon = ResourceIcon(*resource);
         found = loaded.emplace(id, std::move(handle)).first;
     }
     return reinterpret_cast<HICON>(found->second.get());
@@ -62,7 +60,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
     const IconHandle* handle = IconFromHandle(icon);
     if (painter == nullptr || handle == nullptr)
         return FALSE;
-    painter->drawPixmap(QRect(x, y, kIconSize, kIconSize), handle->large);
+    handle->icon.paint(painter, QRect(x, y, kIconSize, kIconSize));
     return TRUE;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
+#include <QImage>
 
 #include "framework/dialog_template.h"
 
-// What an icon handle stands for: both images of an icon resource, ready for Qt.
+// What an icon handle stands for: the icon resource, drawn by Qt at any size.
 struct IconHandle {
-    QPixmap large;
-    QPixmap small;
     QIcon icon;
 };
 

@@ -11,6 +11,7 @@
 #include "framework/cwnd.h"
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
+#include "framework/window_states.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int AfxShowMessageBox(const std::string& text, const char* caption, UINT type) {
                     QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
+    RefuseSizeStates(&box);
     // Ctrl+C copies the whole box in the layout that users of the platform paste into reports.
     auto* copy = new QShortcut(QKeySequence::Copy, &box);
     QObject::connect(copy, &QShortcut::activated, &box, [&box] {

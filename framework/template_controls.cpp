@@ -58,11 +58,9 @@ QWidget* CreateTemplateControl(QWidget* parent, const ControlTemplate& ctl, cons
         control = CreateReportTable(parent, units);
         break;
     case ControlKind::Icon: {
-        auto* label = new QLabel(parent);
         const HICON icon = LoadIcon(static_cast<UINT>(Atoi(ctl.text != nullptr ? ctl.text : "")));
-        if (const IconHandle* handle = IconFromHandle(icon))
-            label->setPixmap(handle->large);
-        control = label;
+        const IconHandle* handle = IconFromHandle(icon);
+        control = new IconControl(parent, handle != nullptr ? handle->icon : QIcon());
         break;
     }
     }

@@ -1,5 +1,5 @@
-// The dialogs on a real display: weston or Xvfb, with fcitx5 and Mozc or the accessibility bus
-// where a test needs them. Each test is run by session.sh, which provides that desktop.
+// The dialogs on a real display: weston, Mutter or Xvfb, with fcitx5 and Mozc or the accessibility
+// bus where a test needs them. Each test is run by session.sh, which provides that desktop.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
@@ -101,6 +101,40 @@ TEST_F(DesktopTest, AMaximiseRequestNeitherEndsNorResizesTheMainDialog) {
         w->showMinimized();
         EXPECT_TRUE(
             Eventually([&] { return (window->windowStates() & Qt::WindowMinimized) != 0; }));
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+// The window manager reads the icon from the window's property, at every size the program offers;
+// a panel or a task switcher at twice the pixel ratio takes the large ones.
+TEST_F(DesktopTest, TheWindowIconPropertyOffersTheLargeSizesOnX) {
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        const QString window = QString::number(dlg.GetWidget()->winId());
+        QList<QSize> offered;
+        EXPECT_TRUE(Eventually([&] {
+            QProcess xprop;
+            if (!RunAlongside(xprop, QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), window, QStringLiteral("-notype"),
+                               QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")},
+                              10))
+                return false;
+            // Width, height, then that many pixels, for each size.
+            const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+            const QStringList values = text.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+            offered.clear();
+            for (qsizetype i = 0; i + 1 < values.size();) {
+                const int width = values[i].trimmed().toInt();
+                const int height = values[i + 1].trimmed().toInt();
+                if (width <= 0 || height <= 0)
+                    break;
+                offered.append(QSize(width, height));
+                i += 2 + static_cast<qsizetype>(width) * height;
+            }
+            return !offered.isEmpty();
+        })) << "the window has no icon property";
+        for (const int side : {16, 32, 48, 64, 128, 256})
+            EXPECT_TRUE(offered.contains(QSize(side, side))) << side;
         dlg.EndDialog(IDCANCEL);
     });
 }

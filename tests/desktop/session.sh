@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command inside a desktop session of its own, made of real parts, and ends them after it:
-#   session.sh wayland|x11 [--bus] [--fcitx] -- command...
-# wayland: a headless weston; x11: an Xvfb server. --bus: a session bus, on which the
+#   session.sh wayland|wayland-keys|mutter|x11 [--bus] [--fcitx] -- command...
+# wayland: a headless weston; wayland-keys: a weston whose keyboard is an Xvfb server's, so that
+# keys pressed there (xdotool, with DISPLAY set to $DIALTALLY_KEYS_DISPLAY) reach weston's own
+# bindings; mutter: GNOME's compositor, headless with a virtual monitor and a session bus, on
+# which its remote desktop interface takes keys; x11: an Xvfb server. $DIALTALLY_COMPOSITOR names
+# the compositor of a Wayland session. --bus: a session bus, on which the
 # accessibility bus starts when asked for. --fcitx: fcitx5 with Mozc, switched on by default
 # (with a session bus too; as root, everything then runs as the nobody user).
 # Exits 77 (skipped) only when one of these programs is not installed.
@@ -27,6 +31,8 @@ need() {
 if [[ ${DIALTALLY_SESSION_INNER:-} != 1 ]]; then
     case $display in
     wayland) need weston ;;
+    wayland-keys) need weston && need Xvfb && need xdotool ;;
+    mutter) need mutter && bus=1 ;;
     x11) need Xvfb ;;
     *) echo "unknown display $display" >&2; exit 2 ;;
     esac
@@ -110,6 +116,30 @@ wayland)
     wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-dialtally" ||
         { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
     export WAYLAND_DISPLAY=wayland-dialtally QT_QPA_PLATFORM=wayland
+    ;;
+wayland-keys)
+    exec {displayfd}<> <(:)
+    Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
+    pids+=($!)
+    read -r -t 20 -u "$displayfd" number || { cat "$XDG_RUNTIME_DIR/xvfb.log"; exit 1; }
+    DISPLAY=:$number weston --backend=x11-backend.so --use-pixman --socket=wayland-dialtally \
+        --idle-time=0 --width=1024 --height=768 --shell=desktop-shell.so \
+        >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-dialtally" ||
+        { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
+    export WAYLAND_DISPLAY=wayland-dialtally QT_QPA_PLATFORM=wayland
+    export DIALTALLY_COMPOSITOR=weston DIALTALLY_KEYS_DISPLAY=:$number
+    ;;
+mutter)
+    mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+        --wayland-display=wayland-dialtally >"$XDG_RUNTIME_DIR/mutter.log" 2>&1 &
+    pids+=($!)
+    wait_for 30 sh -c 'test -S "$XDG_RUNTIME_DIR/wayland-dialtally" && dbus-send --print-reply \
+        --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.gnome.Mutter.RemoteDesktop | grep -q "boolean true"' ||
+        { cat "$XDG_RUNTIME_DIR/mutter.log"; exit 1; }
+    export WAYLAND_DISPLAY=wayland-dialtally QT_QPA_PLATFORM=wayland DIALTALLY_COMPOSITOR=mutter
     ;;
 x11)
     exec {displayfd}<> <(:)

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/dialog_resources.h"
+#include "dialogs/resource.h"
+#include "framework/dialog_controls.h"
+#include "framework/icon_pictures.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/sjis.h"
 
@@ -38,10 +42,51 @@ TEST_F(AboutDlgTest, ShowsTheVersionTheNoticeAndThatThereIsNoHelp) {
         EXPECT_TRUE(shows(u8"通信時間計算 Dialtally Version 1.11"));
         EXPECT_TRUE(shows(u8"このｱﾌﾟﾘｹｰｼｮﾝにﾍﾙﾌﾟはありません。"));
         EXPECT_EQ(texts.size(), 5u) << "version, two notice lines, contact, no help";
-        bool hasIcon = false;
-        for (const QLabel* label : window->findChildren<QLabel*>())
-            hasIcon = hasIcon || !label->pixmap().isNull();
-        EXPECT_TRUE(hasIcon);
+        const auto* icon = window->findChild<IconControl*>();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->Icon().isNull());
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+    });
+}
+
+// On a screen of two device pixels to the point (and any other), each pixel of the icon is one of
+// its sixteen colours or the dialog's background: no colour blended by scaling a smaller picture.
+TEST_F(AboutDlgTest, TheIconIsDrawnSharpAtTheScreensPixelRatio) {
+    const IconResource* resource = IconById(IDR_MAINFRAME);
+    ASSERT_NE(resource, nullptr);
+    CAboutDlg dlg;
+    RunModal(dlg, [&] {
+        QWidget* window = dlg.GetWidget();
+        const auto* icon = window->findChild<IconControl*>();
+        ASSERT_NE(icon, nullptr);
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shot.devicePixelRatio();
+        if (const QByteArray asked = qgetenv("QT_SCALE_FACTOR"); !asked.isEmpty()) {
+            EXPECT_EQ(ratio, asked.toDouble());
+        }
+        std::set<QRgb> allowed{window->palette().window().color().rgb()};
+        for (const std::uint32_t colour : resource->large.palette)
+            allowed.insert(0xFF000000u | colour);
+        const QRect area(icon->geometry().topLeft() * ratio, icon->size() * ratio);
+        std::set<QRgb> foreign;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (allowed.count(shot.pixel(x, y)) == 0)
+                    foreign.insert(shot.pixel(x, y));
+            }
+        }
+        EXPECT_TRUE(foreign.empty()) << foreign.size() << " colours that the icon does not have";
+        // Each pixel of the 32-pixel picture is a square of the same colour.
+        const QImage picture = IconPicture(*resource, static_cast<int>(32 * ratio));
+        int differing = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) != 0 &&
+                    shot.pixel(area.left() + x, area.top() + y) != picture.pixel(x, y))
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
         QTest::keyClick(Focused(), Qt::Key_Escape);
     });
 }

@@ -160,6 +160,50 @@ TEST_F(BrowseTest, TheFileDialogSpeaksJapanese) {
     });
 }
 
+// The list's first size shows every column of a log whole: the name, and beside it the size, the
+// kind and the date at the width of what they show and of their headings.
+TEST_F(BrowseTest, TheFirstSizeShowsTheSizeTypeAndDateColumns) {
+    const std::string log = m_home + "/logs/Modemlog.txt";
+    WriteFileBytes(log, std::string(123456, 'x'));
+    StoreLog(log);
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        Browse(dlg, [&](QFileDialog* files) {
+            WaitForListing(files);
+            auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(files->viewMode(), QFileDialog::Detail);
+            // What falls short, column by column; the kinds and dates come in while the list fills.
+            const auto shortfalls = [view] {
+                QStringList missing;
+                const QHeaderView* header = view->header();
+                const int visible = view->viewport()->width();
+                for (int column = 1; column < header->count(); ++column) {
+                    const QString name =
+                        view->model()->headerData(column, Qt::Horizontal).toString();
+                    const int needed =
+                        std::max(header->sectionSizeHint(column),
+                                 static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
+                    if (header->isSectionHidden(column))
+                        missing << name + QStringLiteral(" hidden");
+                    else if (header->sectionViewportPosition(column) + header->sectionSize(column) >
+                             visible)
+                        missing << name + QStringLiteral(" cut off at the edge");
+                    else if (header->sectionSize(column) < needed)
+                        missing << name + QStringLiteral(" %1 < %2")
+                                              .arg(header->sectionSize(column))
+                                              .arg(needed);
+                }
+                return missing;
+            };
+            EXPECT_TRUE(Eventually([&] { return shortfalls().isEmpty(); }, 5000));
+            for (const QString& missing : shortfalls())
+                ADD_FAILURE() << missing.toStdString();
+        });
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+    });
+}
+
 // As the platform's rule for a file that must exist has it: an existing file named in the dialog
 // is taken whichever filter is chosen, with the default extension only for a name that names
 // no file as it stands.

@@ -221,6 +221,44 @@ TEST_F(MainDlgTest, PeriodReadoutFollowsEveryKeystrokeAndTheCaretStays) {
     });
 }
 
+// Full-width digits copied from a page or a document, or typed with a full-width keyboard
+// layout, look like the year; the edit shows the digits that the number is read from.
+TEST_F(MainDlgTest, FullWidthDigitsTypedOrPastedBecomeAsciiInYearAndMonth) {
+    const struct Case {
+        const char* name;
+        int id;
+        const char8_t* input;
+        bool paste;
+        const char* shown;
+    } kCases[] = {
+        {"year pasted", IDC_YEAR, u8"１９９７", true, "1997"},
+        {"year typed", IDC_YEAR, u8"１９９７", false, "1997"},
+        {"month pasted", IDC_MONTH, u8"６", true, "6"},
+        {"month typed", IDC_MONTH, u8"１２", false, "12"},
+        {"mixed widths", IDC_YEAR, u8"19９８", true, "1998"},
+        {"other full-width text stays", IDC_YEAR, u8"１９９８年", true, "1998年"},
+    };
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            Retype(dlg, IDC_YEAR, "1998");
+            Retype(dlg, IDC_MONTH, "6");
+            QLineEdit* edit = Edit(dlg, c.id);
+            if (c.paste)
+                PasteOver(edit, U(c.input));
+            else
+                TypeOver(edit, U(c.input));
+            EXPECT_EQ(edit->text(), U(reinterpret_cast<const char8_t*>(c.shown)));
+            EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+            const int year = c.id == IDC_YEAR ? std::atoi(c.shown) : 1998;
+            const int month = c.id == IDC_MONTH ? std::atoi(c.shown) : 6;
+            EXPECT_EQ(TextOf(dlg, IDC_PERIOD), MonthReadout(year, month));
+        }
+        PressEscape();
+    });
+}
+
 TEST_F(MainDlgTest, CalculateReportsTheFirstFaultAndPutsTheUserOnTheEdit) {
     const std::string log = m_dir.File("june.txt");
     WriteFileBytes(log, JuneLog());

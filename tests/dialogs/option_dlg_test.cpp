@@ -84,6 +84,42 @@ TEST_F(OptionDlgTest, OkChecksTheSpecifiedDaysInOrder) {
     }
 }
 
+// The day is read as the edit shows it: full-width digits, typed or pasted, are shown and kept
+// as ASCII digits, and the day rule's check then reads them as any other.
+TEST_F(OptionDlgTest, FullWidthDigitsTypedOrPastedBecomeAsciiInTheSpecifiedDays) {
+    const struct Case {
+        const char* name;
+        int id;
+        const char8_t* input;
+        bool paste;
+        PeriodRules stored;
+    } kCases[] = {
+        {"start day pasted", IDC_START_DAY, u8"２１", true, Rules(0, 2, "21", 1, 2, "20")},
+        {"start day typed", IDC_START_DAY, u8"５", false, Rules(0, 2, "5", 1, 2, "20")},
+        {"end day pasted", IDC_END_DAY, u8"３１日", true, Rules(0, 2, "21", 1, 2, "31\x93\xFA")},
+        {"end day typed", IDC_END_DAY, u8"１０", false, Rules(0, 2, "21", 1, 2, "10")},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        COptionDlg dlg;
+        dlg.SetRules(Rules(0, 2, "21", 1, 2, "20"));
+        const int result = RunModal(dlg, [&] {
+            auto* edit = qobject_cast<QLineEdit*>(Control(dlg, c.id));
+            if (c.paste)
+                PasteOver(edit, U(c.input));
+            else
+                TypeOver(edit, U(c.input));
+            MessageBoxCatcher box;
+            Click(dlg, IDOK);
+            EXPECT_FALSE(box.seen) << box.text.toStdString();
+            if (box.seen)
+                QTest::keyClick(Focused(), Qt::Key_Escape);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dlg.Rules(), c.stored);
+    }
+}
+
 TEST_F(OptionDlgTest, AStartCorrectedAfterARejectedOkLetsTheEndMessageShow) {
     COptionDlg dlg;
     dlg.SetRules(Rules(0, 2, "0", 2, 2, "99"));

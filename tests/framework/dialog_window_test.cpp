@@ -326,8 +326,8 @@ TEST_F(DialogWindowTest, IconsSetOnTheWindowOrAskedForWhenMinimisedBecomeItsWind
         EXPECT_EQ(other.GetIcon(TRUE), icon);
         EXPECT_EQ(other.GetIcon(FALSE), icon);
         const QList<QSize> sizes = w->windowIcon().availableSizes();
-        EXPECT_TRUE(sizes.contains(QSize(32, 32)));
-        EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+        for (const int side : {16, 32, 48, 64, 128, 256})
+            EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
     });
     EXPECT_EQ(LoadIcon(999), nullptr);
 }

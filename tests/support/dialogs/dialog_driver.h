@@ -80,3 +80,9 @@ private:
 
 // The widget with the keyboard focus.
 QWidget* Focused();
+
+// Replaces an edit's whole text as the user does: select all, then each character as a key press
+// that carries it (QTest's own key table has no Japanese characters), or a paste of the text
+// from the clipboard.
+void TypeOver(QWidget* edit, const QString& text);
+void PasteOver(QWidget* edit, const QString& text);
