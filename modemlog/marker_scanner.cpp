@@ -13,13 +13,16 @@ constexpr size_t kPieceBytes = 255; // what fgets into 256 bytes delivers at mos
 // Read at once, small enough that the search finds the bytes still in the cache that the read
 // left them in; a line longer than this is streamed piece by piece.
 constexpr size_t kBlockBytes = 256 << 10;
+constexpr size_t kSpareBytes = kPieceBytes > kMarkerSearchSlack ? kPieceBytes : kMarkerSearchSlack;
 
 class Scanner {
 public:
     Scanner(TextStream& log, MarkerVisitor& visitor) : m_log(log), m_visitor(visitor) {}
 
     bool Run() {
-        std::unique_ptr<char[]> buffer(new char[kBlockBytes + kPieceBytes]());
+        // The spare end covers both the fixed copy of a piece and what the search reads past a
+        // block.
+        std::unique_ptr<char[]> buffer(new char[kBlockBytes + kSpareBytes]());
         char* const buf = buffer.get();
         size_t have = 0;
         m_bufferOffset = m_log.ReadOffset();
@@ -52,30 +55,21 @@ private:
             LinePart(p, size_t(lf + 1 - p), true);
             p = lf + 1;
         }
-        for (MarkerHit hit; (hit = FindMarkerText(p, p, end)).anchor;) {
-            const char* lineStart =
-                static_cast<const char*>(memrchr(p, '\n', size_t(hit.anchor - p)));
-            lineStart = lineStart ? lineStart + 1 : p;
-            const char* lf =
-                static_cast<const char*>(std::memchr(hit.anchor, '\n', size_t(end - hit.anchor)));
-            MarkerLine(lineStart, lf + 1, hit);
-            p = lf + 1;
-        }
+        for (MarkerLine line; (line = FindMarkerLine(p, end)).begin; p = line.end)
+            Marked(line);
     }
 
     // A line holding a marker text. One that fits a piece and has no NUL is that piece, and its
     // texts are all that strstr would find in it; any other goes piece by piece.
-    void MarkerLine(const char* begin, const char* end, MarkerHit hit) {
-        const size_t raw = size_t(end - begin);
-        const size_t size = raw >= 2 && end[-2] == '\r' ? raw - 1 : raw;
+    void Marked(const MarkerLine& line) {
+        const char* const begin = line.begin;
+        const size_t raw = size_t(line.end - begin);
+        const size_t size = raw >= 2 && line.end[-2] == '\r' ? raw - 1 : raw;
         if (size > kPieceBytes || std::memchr(begin, '\0', size)) {
             LinePart(begin, raw, true);
             return;
         }
-        unsigned kinds = hit.kinds;
-        while (kinds != (kConnectionMarker | kSessionMarker) &&
-               (hit = FindMarkerText(begin, hit.anchor + 1, end)).anchor)
-            kinds |= hit.kinds;
+        const unsigned kinds = line.kinds;
         char piece[kPieceBytes + 1];
         // Always the whole piece's worth, which the buffer's spare end makes safe: one fixed copy
         // costs less than one of the line's length.

@@ -178,6 +178,79 @@ __attribute__((target("avx2"))) Step NextWideStep(const char* p, const char* end
     return Step{q, 0};
 }
 
+// The candidate places among the 32 from `q` on, one bit each.
+__attribute__((target("avx2"))) inline unsigned WideCandidates(const char* q) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i vConn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kConnLast));
+    const __m256i vSess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kSessLast));
+    const __m256i conn = _mm256_and_si256(
+        _mm256_cmpeq_epi8(v0, _mm256_set1_epi8(kConnectionRun.bytes[0])),
+        _mm256_cmpeq_epi8(vConn, _mm256_set1_epi8(kConnectionRun.bytes[kConnLast])));
+    const __m256i sess =
+        _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8(kSessionRun.bytes[0])),
+                         _mm256_cmpeq_epi8(vSess, _mm256_set1_epi8(kSessionRun.bytes[kSessLast])));
+    return unsigned(_mm256_movemask_epi8(_mm256_or_si256(conn, sess)));
+}
+
+// Places of `c` among the 32 from `q` on.
+__attribute__((target("avx2"))) inline unsigned WideBytes(const char* q, char c) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
+}
+
+// The first marker text whose anchor lies in [from, end), reading past `end` into the slack: a
+// short range, as the rest of a line is, takes one step instead of a byte-wise search.
+__attribute__((target("avx2"))) MarkerHit WideFind(const char* begin, const char* from,
+                                                   const char* end) {
+    if (size_t(end - from) < kShortestTail)
+        return MarkerHit{nullptr, 0};
+    // An anchor past this leaves too few bytes for any text; KindsAt checks each one exactly.
+    const char* const last = end - kShortestTail;
+    const char* q = from;
+    for (; last - q >= 32; q += 32) {
+        if (const unsigned mask = WideCandidates(q)) {
+            const MarkerHit hit = CheckCandidates(begin, q, mask, end);
+            if (hit.anchor)
+                return hit;
+        }
+    }
+    const unsigned lastBits = unsigned(last - q) == 31 ? ~0u : (2u << unsigned(last - q)) - 1;
+    if (const unsigned mask = WideCandidates(q) & lastBits)
+        return CheckCandidates(begin, q, mask, end);
+    return MarkerHit{nullptr, 0};
+}
+
+// The byte after the LF that ends the line around `at`, reading into the slack.
+__attribute__((target("avx2"))) const char* WideLineEnd(const char* at, const char* end) {
+    for (const char* q = at; q < end; q += 32) {
+        if (const unsigned mask = WideBytes(q, '\n'))
+            return q + __builtin_ctz(mask) + 1;
+    }
+    return end; // never reached: the block ends with an LF
+}
+
+// The first byte of the line around `at`, no earlier than `from`.
+__attribute__((target("avx2"))) const char* WideLineStart(const char* from, const char* at) {
+    while (at - from >= 32) {
+        if (const unsigned mask = WideBytes(at - 32, '\n'))
+            return at - 32 + (31 - __builtin_clz(mask)) + 1;
+        at -= 32;
+    }
+    const void* lf = memrchr(from, '\n', size_t(at - from));
+    return lf ? static_cast<const char*>(lf) + 1 : from;
+}
+
+__attribute__((target("avx2"))) MarkerLine WideFindLine(const char* from, const char* end) {
+    MarkerHit hit = WideFind(from, from, end);
+    if (!hit.anchor)
+        return MarkerLine{nullptr, nullptr, 0};
+    MarkerLine line{WideLineStart(from, hit.anchor), WideLineEnd(hit.anchor, end), hit.kinds};
+    while (line.kinds != (kConnectionMarker | kSessionMarker) &&
+           (hit = WideFind(line.begin, hit.anchor + 1, line.end)).anchor)
+        line.kinds |= hit.kinds;
+    return line;
+}
+
 // Asked while static objects are made, so the processor's features are read here first.
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
@@ -227,4 +300,23 @@ MarkerHit FindMarkerText(const char* begin, const char* from, const char* end) {
             return MarkerHit{p, kinds};
     }
     return MarkerHit{nullptr, 0};
+}
+
+MarkerLine FindMarkerLine(const char* from, const char* end) {
+#ifdef __x86_64__
+    if (kHasAvx2)
+        return WideFindLine(from, end);
+#endif
+    MarkerHit hit = FindMarkerText(from, from, end);
+    if (!hit.anchor)
+        return MarkerLine{nullptr, nullptr, 0};
+    const void* before = memrchr(from, '\n', size_t(hit.anchor - from));
+    MarkerLine line{
+        before ? static_cast<const char*>(before) + 1 : from,
+        static_cast<const char*>(std::memchr(hit.anchor, '\n', size_t(end - hit.anchor))) + 1,
+        hit.kinds};
+    while (line.kinds != (kConnectionMarker | kSessionMarker) &&
+           (hit = FindMarkerText(line.begin, hit.anchor + 1, line.end)).anchor)
+        line.kinds |= hit.kinds;
+    return line;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Where in raw log bytes the marker texts stand, found a block at a time.
 
 // A place where a marker text stands: the first byte of its kind's common run (the anchor), and
@@ -12,3 +14,18 @@ struct MarkerHit {
 // The first marker text lying wholly within [begin, end) whose anchor is at `from` or later.
 // Hits come in the order of their anchors.
 MarkerHit FindMarkerText(const char* begin, const char* from, const char* end);
+
+// Bytes past the end of a block that FindMarkerLine may read; their values never matter.
+inline constexpr size_t kMarkerSearchSlack = 64;
+
+// A line holding a marker text: its first byte, the byte after its LF, and the kinds of every
+// marker text in it; a null begin when there is none.
+struct MarkerLine {
+    const char* begin;
+    const char* end;
+    unsigned kinds; // MarkerKind bits
+};
+
+// The first line of whole lines [from, end) that holds a marker text: `from` begins a line and
+// `end` follows an LF, and kMarkerSearchSlack bytes past `end` are readable.
+MarkerLine FindMarkerLine(const char* from, const char* end);

@@ -152,4 +152,71 @@ TEST(MarkerSearch, EqualsThePlainSearchOnRandomChatter) {
     }
 }
 
+// What FindMarkerLine reports over whole lines: each line holding a marker text, with the kinds of
+// all the texts in it. The slack past the end holds marker texts and no line feed, so that a
+// search that let those bytes count would report a line or a kind too many.
+struct LineFound {
+    size_t begin, end;
+    unsigned kinds;
+    bool operator==(const LineFound&) const = default;
+};
+
+std::vector<LineFound> PlainLines(const std::string& lines) {
+    std::vector<LineFound> found;
+    for (size_t begin = 0; begin < lines.size();) {
+        const size_t end = lines.find('\n', begin) + 1;
+        unsigned kinds = 0;
+        for (const Found& f : PlainSearch(lines.substr(begin, end - begin)))
+            kinds |= f.kind;
+        if (kinds)
+            found.push_back({begin, end, kinds});
+        begin = end;
+    }
+    return found;
+}
+
+std::vector<LineFound> LineSearch(const std::string& lines) {
+    std::string padded = lines;
+    while (padded.size() < lines.size() + kMarkerSearchSlack)
+        padded += Sjis(u8"確立しました。ｾｯｼｮﾝの統計");
+    const char* const begin = padded.data();
+    const char* const end = begin + lines.size();
+    std::vector<LineFound> found;
+    for (MarkerLine line;
+         (line = FindMarkerLine(begin + (found.empty() ? 0 : found.back().end), end)).begin;) {
+        found.push_back({size_t(line.begin - begin), size_t(line.end - begin), line.kinds});
+        if (found.size() > lines.size())
+            break; // a search that does not move on
+    }
+    return found;
+}
+
+TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
+    const std::string fragments[] = {
+        Sjis(u8"接続が確立しました。"),
+        Sjis(u8"接続を確立しました。"),
+        Sjis(u8"ｾｯｼｮﾝの統計"),
+        Sjis(u8"セッションの統計"),
+        Sjis(u8"確立しました。"),
+        Sjis(u8"の統計"),
+        Sjis(u8"接続を確立しています。"),
+        "01-01-1998 00:00:00.00 - ",
+        "\r\n",
+        "\n",
+        "\r",
+        "\x82",
+        std::string(40, 'x'),
+    };
+    for (unsigned seed = 0; seed < 2000; ++seed) {
+        std::mt19937 rng(seed);
+        std::string lines;
+        const size_t parts = rng() % 60;
+        for (size_t p = 0; p < parts; ++p)
+            lines += fragments[rng() % std::size(fragments)];
+        lines += "\n";
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(LineSearch(lines), PlainLines(lines));
+    }
+}
+
 } // namespace
