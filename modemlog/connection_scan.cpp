@@ -1,5 +1,8 @@
 #include "modemlog/connection_scan.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "modemlog/log_time.h"
 #include "modemlog/marker_scanner.h"
 
@@ -12,6 +15,8 @@ public:
         : m_start(start), m_end(end), m_from(start), m_converter(start, end) {}
 
     void Piece(const char* piece, bool connection, bool session) override {
+        if (!MonthMayCount(piece))
+            return;
         const TimeValue t = m_converter.Convert(LogTimeFields(piece));
         if (t < m_start || t > m_end)
             return;
@@ -31,12 +36,41 @@ public:
 private:
     enum State { kInitial = -1, kClosed = 0, kOpen = 1 };
 
+    // Most pieces of a long log lie in months far from the period. Where a stamp's month and year
+    // columns are digits, those are its month and year whichever way its fields are read, and each
+    // other field, two columns wide, reads as -9 to 99: whether any such reading can fall within
+    // the period is decided once for a run of pieces of one month.
+    bool MonthMayCount(const char* piece) {
+        if (strnlen(piece, 10) < 10)
+            return true;
+        uint64_t key = 0;
+        for (const int column : {0, 1, 6, 7, 8, 9}) {
+            const unsigned digit = static_cast<unsigned char>(piece[column]) - unsigned{'0'};
+            if (digit > 9)
+                return true;
+            key = key * 10 + digit;
+        }
+        if (key != m_monthKey) {
+            const int month = static_cast<int>(key / 10000), year = static_cast<int>(key % 10000);
+            struct tm earliest = {}, latest = {};
+            earliest.tm_year = latest.tm_year = year - 1900;
+            earliest.tm_mon = latest.tm_mon = month - 1;
+            earliest.tm_mday = earliest.tm_hour = earliest.tm_min = earliest.tm_sec = -9;
+            latest.tm_mday = latest.tm_hour = latest.tm_min = latest.tm_sec = 99;
+            m_monthKey = key;
+            m_monthMayCount = m_converter.MayReach(earliest, latest);
+        }
+        return m_monthMayCount;
+    }
+
     const TimeValue m_start;
     const TimeValue m_end;
     State m_state = kInitial;
     TimeValue m_from; // start of the open connection
     int64_t m_total = 0;
     TimeValueConverter m_converter; // ParseLogTime's value within the period, looked up once a day
+    uint64_t m_monthKey = ~uint64_t{0}; // the month and year digits last judged
+    bool m_monthMayCount = true;
 };
 
 } // namespace

@@ -13,6 +13,8 @@ constexpr size_t kPieceBytes = 255; // what fgets into 256 bytes delivers at mos
 // Read at once, small enough that the search finds the bytes still in the cache that the read
 // left them in; a line longer than this is streamed piece by piece.
 constexpr size_t kBlockBytes = 256 << 10;
+// Marker lines found in one pass of the search.
+constexpr size_t kLineBatch = 64;
 constexpr size_t kSpareBytes = kPieceBytes > kMarkerSearchSlack ? kPieceBytes : kMarkerSearchSlack;
 
 class Scanner {
@@ -55,8 +57,15 @@ private:
             LinePart(p, size_t(lf + 1 - p), true);
             p = lf + 1;
         }
-        for (MarkerLine line; (line = FindMarkerLine(p, end)).begin; p = line.end)
-            Marked(line);
+        MarkerLine lines[kLineBatch];
+        for (;;) {
+            const size_t found = FindMarkerLines(p, end, lines, kLineBatch);
+            for (size_t i = 0; i < found; ++i)
+                Marked(lines[i]);
+            if (found < kLineBatch)
+                break;
+            p = lines[found - 1].end;
+        }
     }
 
     // A line holding a marker text. One that fits a piece and has no NUL is that piece, and its
@@ -65,7 +74,7 @@ private:
         const char* const begin = line.begin;
         const size_t raw = size_t(line.end - begin);
         const size_t size = raw >= 2 && line.end[-2] == '\r' ? raw - 1 : raw;
-        if (size > kPieceBytes || std::memchr(begin, '\0', size)) {
+        if (size > kPieceBytes || line.nul) {
             LinePart(begin, raw, true);
             return;
         }

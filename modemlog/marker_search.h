@@ -15,17 +15,20 @@ struct MarkerHit {
 // Hits come in the order of their anchors.
 MarkerHit FindMarkerText(const char* begin, const char* from, const char* end);
 
-// Bytes past the end of a block that FindMarkerLine may read; their values never matter.
+// Bytes past the end of a block that FindMarkerLines may read; their values never matter.
 inline constexpr size_t kMarkerSearchSlack = 64;
 
-// A line holding a marker text: its first byte, the byte after its LF, and the kinds of every
-// marker text in it; a null begin when there is none.
+// A line holding a marker text: its first byte, the byte after its LF, the kinds of every marker
+// text in it, and whether a NUL stands in it.
 struct MarkerLine {
     const char* begin;
     const char* end;
     unsigned kinds; // MarkerKind bits
+    bool nul;
 };
 
-// The first line of whole lines [from, end) that holds a marker text: `from` begins a line and
-// `end` follows an LF, and kMarkerSearchSlack bytes past `end` are readable.
-MarkerLine FindMarkerLine(const char* from, const char* end);
+// The lines of whole lines [from, end) that hold a marker text, in order, as many as `capacity`;
+// returns how many. `from` begins a line, `end` follows an LF, and kMarkerSearchSlack bytes past
+// `end` are readable. A full batch may have more lines after it: search on from its last one's
+// end.
+size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity);

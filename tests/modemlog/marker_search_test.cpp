@@ -152,12 +152,13 @@ TEST(MarkerSearch, EqualsThePlainSearchOnRandomChatter) {
     }
 }
 
-// What FindMarkerLine reports over whole lines: each line holding a marker text, with the kinds of
-// all the texts in it. The slack past the end holds marker texts and no line feed, so that a
+// What FindMarkerLines reports over whole lines: each line holding a marker text, with the kinds
+// of all the texts in it and whether it holds a NUL. The slack past the end holds marker texts and no line feed, so that a
 // search that let those bytes count would report a line or a kind too many.
 struct LineFound {
     size_t begin, end;
     unsigned kinds;
+    bool nul;
     bool operator==(const LineFound&) const = default;
 };
 
@@ -169,24 +170,29 @@ std::vector<LineFound> PlainLines(const std::string& lines) {
         for (const Found& f : PlainSearch(lines.substr(begin, end - begin)))
             kinds |= f.kind;
         if (kinds)
-            found.push_back({begin, end, kinds});
+            found.push_back({begin, end, kinds, lines.find('\0', begin) < end});
         begin = end;
     }
     return found;
 }
 
-std::vector<LineFound> LineSearch(const std::string& lines) {
+// In batches of `batch` lines, each search going on from the last line found.
+std::vector<LineFound> LineSearch(const std::string& lines, size_t batch) {
     std::string padded = lines;
     while (padded.size() < lines.size() + kMarkerSearchSlack)
         padded += Sjis(u8"確立しました。ｾｯｼｮﾝの統計");
     const char* const begin = padded.data();
     const char* const end = begin + lines.size();
     std::vector<LineFound> found;
-    for (MarkerLine line;
-         (line = FindMarkerLine(begin + (found.empty() ? 0 : found.back().end), end)).begin;) {
-        found.push_back({size_t(line.begin - begin), size_t(line.end - begin), line.kinds});
-        if (found.size() > lines.size())
-            break; // a search that does not move on
+    std::vector<MarkerLine> got(batch);
+    for (const char* from = begin;;) {
+        const size_t n = FindMarkerLines(from, end, got.data(), batch);
+        for (size_t i = 0; i < n; ++i)
+            found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin),
+                             got[i].kinds, got[i].nul});
+        if (n < batch || found.size() > lines.size())
+            break;
+        from = got[n - 1].end;
     }
     return found;
 }
@@ -205,6 +211,7 @@ TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
         "\n",
         "\r",
         "\x82",
+        std::string(1, '\0'),
         std::string(40, 'x'),
     };
     for (unsigned seed = 0; seed < 2000; ++seed) {
@@ -215,7 +222,8 @@ TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
             lines += fragments[rng() % std::size(fragments)];
         lines += "\n";
         SCOPED_TRACE(seed);
-        ASSERT_EQ(LineSearch(lines), PlainLines(lines));
+        for (const size_t batch : {1, 2, 64})
+            ASSERT_EQ(LineSearch(lines, batch), PlainLines(lines)) << "batch " << batch;
     }
 }
 
