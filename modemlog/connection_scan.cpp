@@ -1,12 +1,19 @@
 #include "modemlog/connection_scan.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "modemlog/log_time.h"
 #include "modemlog/marker_scanner.h"
 
 namespace {
+
+unsigned Digit(char c) {
+    return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
+bool IsDigit(char c) {
+    return Digit(c) <= 9;
+}
 
 // The totaling state machine. Only pieces with a marker can change it, so it is fed those alone.
 class ConnectionTotal : public MarkerVisitor {
@@ -41,17 +48,19 @@ private:
     // other field, two columns wide, reads as -9 to 99: whether any such reading can fall within
     // the period is decided once for a run of pieces of one month.
     bool MonthMayCount(const char* piece) {
-        if (strnlen(piece, 10) < 10)
+        // Column by column, so that nothing past a NUL is read; the separators may be anything
+        // else.
+        if (!IsDigit(piece[0]) || !IsDigit(piece[1]) || !piece[2] || !piece[3] || !piece[4] ||
+            !piece[5] || !IsDigit(piece[6]) || !IsDigit(piece[7]) || !IsDigit(piece[8]) ||
+            !IsDigit(piece[9]))
             return true;
-        uint64_t key = 0;
-        for (const int column : {0, 1, 6, 7, 8, 9}) {
-            const unsigned digit = static_cast<unsigned char>(piece[column]) - unsigned{'0'};
-            if (digit > 9)
-                return true;
-            key = key * 10 + digit;
-        }
+        const uint64_t key = uint64_t{Digit(piece[0])} << 20 | uint64_t{Digit(piece[1])} << 16 |
+                             uint64_t{Digit(piece[6])} << 12 | uint64_t{Digit(piece[7])} << 8 |
+                             uint64_t{Digit(piece[8])} << 4 | uint64_t{Digit(piece[9])};
         if (key != m_monthKey) {
-            const int month = static_cast<int>(key / 10000), year = static_cast<int>(key % 10000);
+            const int month = static_cast<int>(Digit(piece[0]) * 10 + Digit(piece[1]));
+            const int year = static_cast<int>(Digit(piece[6]) * 1000 + Digit(piece[7]) * 100 +
+                                              Digit(piece[8]) * 10 + Digit(piece[9]));
             struct tm earliest = {}, latest = {};
             earliest.tm_year = latest.tm_year = year - 1900;
             earliest.tm_mon = latest.tm_mon = month - 1;
