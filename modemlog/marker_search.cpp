@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -129,8 +130,8 @@ unsigned KindsAt(const char* begin, const char* anchor, const char* end) {
     unsigned kinds = 0;
     const size_t before = size_t(anchor - begin), after = size_t(end - anchor);
     for (const Expected& e : kExpected) {
-        if (*anchor == e.first && e.anchorAt <= before && e.size - e.anchorAt <= after &&
-            std::memcmp(anchor - e.anchorAt, e.text, e.size) == 0)
+        if (!(kinds & e.kind) && *anchor == e.first && e.anchorAt <= before &&
+            e.size - e.anchorAt <= after && std::memcmp(anchor - e.anchorAt, e.text, e.size) == 0)
             kinds |= e.kind;
     }
     return kinds;
@@ -229,15 +230,16 @@ __attribute__((target("avx2"), always_inline)) inline const char* WideLineEnd(co
 }
 
 // The first byte of the line around `at`, no earlier than `from`; `nul` is set when a NUL stands
-// on the way.
+// on the way. Two steps at a time: a marker text usually stands more than 32 bytes into its line.
 __attribute__((target("avx2"), always_inline)) inline const char*
 WideLineStart(const char* from, const char* at, bool* nul) {
-    for (; at - from >= 32; at -= 32) {
-        const unsigned zeros = WideBytes(at - 32, '\0');
-        if (const unsigned lfs = WideBytes(at - 32, '\n')) {
-            const unsigned lf = unsigned(31 - __builtin_clz(lfs));
-            *nul |= lf < 31 && (zeros >> (lf + 1)) != 0;
-            return at - 32 + lf + 1;
+    for (; at - from >= 64; at -= 64) {
+        const uint64_t zeros = uint64_t{WideBytes(at - 32, '\0')} << 32 | WideBytes(at - 64, '\0');
+        const uint64_t lfs = uint64_t{WideBytes(at - 32, '\n')} << 32 | WideBytes(at - 64, '\n');
+        if (lfs) {
+            const unsigned lf = unsigned(63 - __builtin_clzll(lfs));
+            *nul |= lf < 63 && (zeros >> (lf + 1)) != 0;
+            return at - 64 + lf + 1;
         }
         *nul |= zeros != 0;
     }
