@@ -1,6 +1,7 @@
 #include "modemlog/connection_scan.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "modemlog/log_time.h"
 #include "modemlog/marker_scanner.h"
@@ -22,8 +23,19 @@ public:
         : m_start(start), m_end(end), m_from(start), m_converter(start, end) {}
 
     void Piece(const char* piece, bool connection, bool session) override {
-        if (!MonthMayCount(piece))
-            return;
+        if (MonthMayCount(piece))
+            Count(piece, connection, session);
+    }
+
+    int64_t Total() const {
+        return m_state == kOpen ? m_total + (int64_t{m_end} - m_from) : m_total;
+    }
+
+private:
+    enum State { kInitial = -1, kClosed = 0, kOpen = 1 };
+
+    // Out of line, so that the far more frequent pieces of far months take no stack frame.
+    __attribute__((noinline)) void Count(const char* piece, bool connection, bool session) {
         const TimeValue t = m_converter.Convert(LogTimeFields(piece));
         if (t < m_start || t > m_end)
             return;
@@ -36,13 +48,6 @@ public:
         }
     }
 
-    int64_t Total() const {
-        return m_state == kOpen ? m_total + (int64_t{m_end} - m_from) : m_total;
-    }
-
-private:
-    enum State { kInitial = -1, kClosed = 0, kOpen = 1 };
-
     // Most pieces of a long log lie in months far from the period. Where a stamp's month and year
     // columns are digits, those are its month and year whichever way its fields are read, and each
     // other field, two columns wide, reads as -9 to 99: whether any such reading can fall within
@@ -54,22 +59,28 @@ private:
             !piece[5] || !IsDigit(piece[6]) || !IsDigit(piece[7]) || !IsDigit(piece[8]) ||
             !IsDigit(piece[9]))
             return true;
-        const uint64_t key = uint64_t{Digit(piece[0])} << 20 | uint64_t{Digit(piece[1])} << 16 |
-                             uint64_t{Digit(piece[6])} << 12 | uint64_t{Digit(piece[7])} << 8 |
-                             uint64_t{Digit(piece[8])} << 4 | uint64_t{Digit(piece[9])};
-        if (key != m_monthKey) {
-            const int month = static_cast<int>(Digit(piece[0]) * 10 + Digit(piece[1]));
-            const int year = static_cast<int>(Digit(piece[6]) * 1000 + Digit(piece[7]) * 100 +
-                                              Digit(piece[8]) * 10 + Digit(piece[9]));
-            struct tm earliest = {}, latest = {};
-            earliest.tm_year = latest.tm_year = year - 1900;
-            earliest.tm_mon = latest.tm_mon = month - 1;
-            earliest.tm_mday = earliest.tm_hour = earliest.tm_min = earliest.tm_sec = -9;
-            latest.tm_mday = latest.tm_hour = latest.tm_min = latest.tm_sec = 99;
-            m_monthKey = key;
-            m_monthMayCount = m_converter.MayReach(earliest, latest);
-        }
+        // The month's two bytes and the year's four as one number.
+        uint32_t year;
+        std::memcpy(&year, piece + 6, sizeof year);
+        uint16_t month;
+        std::memcpy(&month, piece, sizeof month);
+        const uint64_t key = uint64_t{year} << 16 | month;
+        if (key != m_monthKey)
+            JudgeMonth(piece, key);
         return m_monthMayCount;
+    }
+
+    __attribute__((noinline)) void JudgeMonth(const char* piece, uint64_t key) {
+        const int month = static_cast<int>(Digit(piece[0]) * 10 + Digit(piece[1]));
+        const int year = static_cast<int>(Digit(piece[6]) * 1000 + Digit(piece[7]) * 100 +
+                                          Digit(piece[8]) * 10 + Digit(piece[9]));
+        struct tm earliest = {}, latest = {};
+        earliest.tm_year = latest.tm_year = year - 1900;
+        earliest.tm_mon = latest.tm_mon = month - 1;
+        earliest.tm_mday = earliest.tm_hour = earliest.tm_min = earliest.tm_sec = -9;
+        latest.tm_mday = latest.tm_hour = latest.tm_min = latest.tm_sec = 99;
+        m_monthKey = key;
+        m_monthMayCount = m_converter.MayReach(earliest, latest);
     }
 
     const TimeValue m_start;
@@ -78,7 +89,7 @@ private:
     TimeValue m_from; // start of the open connection
     int64_t m_total = 0;
     TimeValueConverter m_converter; // ParseLogTime's value within the period, looked up once a day
-    uint64_t m_monthKey = ~uint64_t{0}; // the month and year digits last judged
+    uint64_t m_monthKey = ~uint64_t{0}; // the month and year bytes last judged, never all ones
     bool m_monthMayCount = true;
 };
 
