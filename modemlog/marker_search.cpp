@@ -372,6 +372,11 @@ size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, siz
     if (kHasAvx2)
         return WideFindLines(from, end, lines, capacity);
 #endif
+    return FindMarkerLinesNarrow(from, end, lines, capacity);
+}
+
+size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines,
+                             size_t capacity) {
     size_t found = 0;
     for (MarkerHit hit; found < capacity && (hit = FindMarkerText(from, from, end)).anchor;) {
         const void* before = memrchr(from, '\n', size_t(hit.anchor - from));

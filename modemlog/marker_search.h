@@ -32,3 +32,6 @@ struct MarkerLine {
 // `end` are readable. A full batch may have more lines after it: search on from its last one's
 // end.
 size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity);
+
+// FindMarkerLines as a processor without AVX2 runs it, for the tests to hold it to the same.
+size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines, size_t capacity);

@@ -153,8 +153,8 @@ TEST(MarkerSearch, EqualsThePlainSearchOnRandomChatter) {
 }
 
 // What FindMarkerLines reports over whole lines: each line holding a marker text, with the kinds
-// of all the texts in it and whether it holds a NUL. The slack past the end holds marker texts and no line feed, so that a
-// search that let those bytes count would report a line or a kind too many.
+// of all the texts in it and whether it holds a NUL. The slack past the end holds marker texts and
+// no line feed, so that a search that let those bytes count would report a line or a kind too many.
 struct LineFound {
     size_t begin, end;
     unsigned kinds;
@@ -176,8 +176,10 @@ std::vector<LineFound> PlainLines(const std::string& lines) {
     return found;
 }
 
+using LineFinder = size_t (*)(const char*, const char*, MarkerLine*, size_t);
+
 // In batches of `batch` lines, each search going on from the last line found.
-std::vector<LineFound> LineSearch(const std::string& lines, size_t batch) {
+std::vector<LineFound> LineSearch(LineFinder find, const std::string& lines, size_t batch) {
     std::string padded = lines;
     while (padded.size() < lines.size() + kMarkerSearchSlack)
         padded += Sjis(u8"確立しました。ｾｯｼｮﾝの統計");
@@ -186,10 +188,10 @@ std::vector<LineFound> LineSearch(const std::string& lines, size_t batch) {
     std::vector<LineFound> found;
     std::vector<MarkerLine> got(batch);
     for (const char* from = begin;;) {
-        const size_t n = FindMarkerLines(from, end, got.data(), batch);
+        const size_t n = find(from, end, got.data(), batch);
         for (size_t i = 0; i < n; ++i)
-            found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin),
-                             got[i].kinds, got[i].nul});
+            found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin), got[i].kinds,
+                             got[i].nul});
         if (n < batch || found.size() > lines.size())
             break;
         from = got[n - 1].end;
@@ -222,8 +224,11 @@ TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
             lines += fragments[rng() % std::size(fragments)];
         lines += "\n";
         SCOPED_TRACE(seed);
-        for (const size_t batch : {1, 2, 64})
-            ASSERT_EQ(LineSearch(lines, batch), PlainLines(lines)) << "batch " << batch;
+        const std::vector<LineFound> want = PlainLines(lines);
+        for (const size_t batch : {1, 2, 64}) {
+            ASSERT_EQ(LineSearch(FindMarkerLines, lines, batch), want) << "batch " << batch;
+            ASSERT_EQ(LineSearch(FindMarkerLinesNarrow, lines, batch), want) << "batch " << batch;
+        }
     }
 }
 
