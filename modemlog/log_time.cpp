@@ -7,10 +7,6 @@
 
 namespace {
 
-bool IsDigit(char c) {
-    return static_cast<unsigned char>(c - '0') <= 9;
-}
-
 int Digits(const char* p, int count) {
     int value = 0;
     for (int i = 0; i < count; ++i)
@@ -18,9 +14,12 @@ int Digits(const char* p, int count) {
     return value;
 }
 
+// Eight bytes as a word whose lowest byte is the first.
 uint64_t Load8(const char* p) {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        word = __builtin_bswap64(word);
     return word;
 }
 
@@ -37,13 +36,6 @@ bool DigitsAt(uint64_t word, uint64_t digits) {
 bool PlainStamp(const char* piece) {
     if (strnlen(piece, 19) < 19)
         return false;
-    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) {
-        bool digits = true;
-        for (const int column : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
-            digits &= IsDigit(piece[column]);
-        return digits;
-    }
-    // The first column is the lowest byte.
     return DigitsAt(Load8(piece), 0xFFFF00FFFF00FFFFu) &&     // MM-DD-YY
            DigitsAt(Load8(piece + 8), 0xFFFF00FFFF00FFFFu) && // YY HH:MM
            DigitsAt(Load8(piece + 11), 0xFFFF00FFFF00FFFFu);  // HH:MM:SS
