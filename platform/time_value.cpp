@@ -101,6 +101,9 @@ int64_t TimeValueConverter::WallClock(const struct tm& local) {
 constexpr int64_t kZoneReach = 2 * kSecondsPerDay;
 
 bool TimeValueConverter::MayReach(const struct tm& earliest, const struct tm& latest) {
+    // A reading that no time value can hold converts to -1, which such a range holds too.
+    if (m_low <= -1 && m_high >= -1)
+        return true;
     return WallClock(latest) + kZoneReach >= m_low && WallClock(earliest) - kZoneReach <= m_high;
 }
 

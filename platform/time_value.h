@@ -26,7 +26,8 @@ public:
     TimeValue Convert(const struct tm& local);
 
     // False when no reading from `earliest` to `latest` (two readings of one month, their other
-    // fields in between) can convert into [low, high], so that none of them need be converted.
+    // fields in between) can convert into [low, high], -1 included, so that none of them need be
+    // converted.
     bool MayReach(const struct tm& earliest, const struct tm& latest);
 
 private:

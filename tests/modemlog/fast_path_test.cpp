@@ -147,6 +147,8 @@ TEST(FastPath, StampsFarFromTheirMonthColumnsCount) {
          Utc(2005, 3, 3, 0, 0, 0)},
         {"00-15-1998 00:00:00", "12-16-1997 00:00:00", Utc(1997, 12, 1, 0, 0, 0),
          Utc(1997, 12, 31, 0, 0, 0)},
+        // A year no time value holds reads as -1, which a window from before 1970 takes in.
+        {"12-31-9999 00:00:00", "01-01-1970 00:01:40", -100, 1000},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.connected);
