@@ -2,11 +2,13 @@
 // benchmarks: mostly driver chatter, one connection and one session line per call, timestamps
 // advancing through several years, now and then a line longer than a line piece.
 //
-//   make_log [--chatter | --no-markers] <bytes> <output> [seed]
+//   make_log [--chatter | --no-markers | --dense] <bytes> <output> [seed]
 //
 // --chatter adds, after every second line, a driver line that uses the marker texts' words
 // (接続, 確立, 統計, セッション, ｾｯｼｮﾝ) outside any marker, as some drivers write them;
-// --no-markers writes that log without its marker lines.
+// --no-markers writes that log without its marker lines; --dense is a heavy user's log with that
+// chatter: short calls of six lines each, two of them markers, so that about one line in four and
+// a half carries a marker (one every 200 bytes or so).
 
 #include <algorithm>
 #include <cinttypes>
@@ -72,7 +74,7 @@ struct Texts {
     };
 };
 
-enum class Shape { Plain, Chatter, NoMarkers };
+enum class Shape { Plain, Chatter, NoMarkers, Dense };
 
 class LogWriter {
 public:
@@ -115,14 +117,17 @@ private:
 int main(int argc, char** argv) {
     Shape shape = Shape::Plain;
     const std::string option = argc > 1 ? argv[1] : "";
-    if (option == "--chatter" || option == "--no-markers") {
-        shape = option == "--chatter" ? Shape::Chatter : Shape::NoMarkers;
+    if (option == "--chatter" || option == "--no-markers" || option == "--dense") {
+        shape = option == "--chatter"      ? Shape::Chatter
+                : option == "--no-markers" ? Shape::NoMarkers
+                                           : Shape::Dense;
         ++argv;
         --argc;
     }
     if (argc < 3 || argv[1][0] == '-') {
         std::fprintf(stderr,
-                     "usage: make_log [--chatter | --no-markers] <bytes> <output> [seed]\n");
+                     "usage: make_log [--chatter | --no-markers | --dense] <bytes> <output> "
+                     "[seed]\n");
         return 2;
     }
     const uint64_t target = std::strtoull(argv[1], nullptr, 10);
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
     const time_t first = 820454400; // 1996-01-01 00:00:00 as the log's wall clock
     const time_t last = 1009756800; // 2001-12-31
     // Bytes per call, measured on the output.
-    const uint64_t approxCall = shape == Shape::Plain ? 1800 : 2650;
+    const uint64_t approxCall = shape == Shape::Plain ? 1800 : shape == Shape::Dense ? 420 : 2650;
     const uint64_t calls = target / approxCall + 1;
     const double gap = double(last - first) / double(calls);
     const int speeds[] = {14400, 28800, 31200, 33600, 57600};
@@ -158,6 +163,19 @@ int main(int argc, char** argv) {
             }
             t += rand(0, maxSeconds);
         };
+        if (shape == Shape::Dense) {
+            log.Line(t, cs, tx.dialing);
+            tick(20);
+            log.Line(t, cs, tx.connectResponse);
+            log.Marker(t, cs,
+                       std::to_string(speeds[rand(0, 4)]) +
+                           (call % 3 ? tx.connectedGa : tx.connectedWo));
+            t += rand(int(gap / 10) + 1, int(gap / 2) + 2);
+            log.Line(t, cs, tx.hangingUp);
+            log.Marker(t, cs, call % 4 ? tx.sessionFull : tx.sessionHalf);
+            log.Line(t, cs, tx.reads + std::to_string(rand(1000, 9000000)) + tx.bytes);
+            continue;
+        }
         log.Line(t, cs, tx.modemInUse);
         log.Line(t, cs, tx.modemType);
         log.Line(t, cs, tx.infPath);

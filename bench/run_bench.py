@@ -2,8 +2,11 @@
 """Times Calculate and compaction against grep, wc and cat on generated logs, side by side.
 
 Each command runs as its own process on the same file, in the page cache; the figures are medians
-of several runs, with the peak resident memory of each run as the tool reports it. `wc -l` and
-`cat log > file` are the floor: touching every byte once, and copying every byte once."""
+of several runs, with the peak resident memory of each run as the tool reports it. The read floor
+is what any reader of the log pays, reading it into a buffer (`dd bs=64k` to /dev/null); the
+compaction's floor adds writing and syncing a file of its result's size. Each ratio to a floor is
+taken within one round, where a busy moment of the machine falls on both alike, and is shown as
+the median of the rounds with their lowest and highest."""
 
 import argparse
 import filecmp
@@ -16,8 +19,9 @@ import time
 
 SIZES = {"1MiB": 1 << 20, "100MiB": 100 << 20, "1GiB": 1 << 30}
 # make_log's shapes: its usual log; one where a third of the lines use the marker texts' words
-# outside any marker; that one without marker lines.
-SHAPES = {"plain": [], "chatter": ["--chatter"], "none": ["--no-markers"]}
+# outside any marker; that one without marker lines; a heavy user's log of short calls, with that
+# chatter, where about one line in four and a half is a marker.
+SHAPES = {"plain": [], "chatter": ["--chatter"], "none": ["--no-markers"], "dense": ["--dense"]}
 MARKERS_UTF8 = ["接続が確立しました。", "接続を確立しました。", "ｾｯｼｮﾝの統計", "セッションの統計"]
 
 
@@ -39,8 +43,8 @@ def run(argv, stdout, env=None):
 
 
 def measure(commands, runs):
-    """Median seconds and peak RSS of each named command (argv, stdout path, prepare, env), run in
-    turn round after round, so that a busy moment of the machine falls on all of them alike.
+    """Seconds of every round and peak RSS of each named command (argv, stdout path, prepare, env),
+    run in turn round after round, so that a busy moment of the machine falls on all of them alike.
     Stdout goes to a real file, since GNU grep stops at the first match when it sees that its
     output is /dev/null."""
     times = {name: [] for name in commands}
@@ -56,7 +60,18 @@ def measure(commands, runs):
             os.sync()
             times[name].append(t)
             peaks[name] = max(peaks[name], rss)
-    return {name: statistics.median(t) for name, t in times.items()}, peaks
+    return times, peaks
+
+
+def ratio(times, name, floor):
+    """Median, lowest and highest of the per-round ratios of a command to its floor, the floor
+    being a list of command names whose seconds add up."""
+    per_round = [t / sum(times[f][i] for f in floor) for i, t in enumerate(times[name])]
+    return statistics.median(per_round), min(per_round), max(per_round)
+
+
+def spread(r):
+    return f"{r[0]:4.2f} {r[1]:4.2f}-{r[2]:4.2f}"
 
 
 def output_of(argv):
@@ -118,7 +133,10 @@ def main():
         subprocess.run([tool, "reference-compact", log, expected], check=True)
         if not filecmp.cmp(work, expected, shallow=False):
             sys.exit(f"{name}: compacted log differs from the reference")
-        os.unlink(expected)
+        # A file of the result's size, written and synced beside the log: the compaction's floor
+        # beyond reading the log.
+        result = os.path.join(args.data, f"result-{name}.txt")
+        os.replace(expected, result)
 
         with open(log, "rb") as f:  # into the page cache
             while f.read(1 << 24):
@@ -127,6 +145,10 @@ def main():
         # grep's and cat's output lands in the log's own directory, as the compacted log does.
         copied = os.path.join(work_dir, "copy.txt")
         seconds, peak = measure({
+            "read": (["dd", f"if={log}", "of=/dev/null", "bs=64k", "status=none"], printed, None,
+                     None),
+            "result+fsync": (["dd", f"if={result}", f"of={copied}", "bs=1M", "conv=fsync",
+                              "status=none"], printed, None, None),
             "month": ([tool, "calc", log, "1998", "6"], printed, None, None),
             "year": ([tool, "calc", log, "1998"], printed, None, None),
             "report": ([tool, "report", log, "1998"], printed, None, None),
@@ -142,30 +164,41 @@ def main():
         rows.append((name, seconds, max(peak["month"], peak["year"]), peak["compact"],
                      peak["report"]))
         shutil.rmtree(work_dir, ignore_errors=True)
+        os.unlink(result)
 
     print(f"medians of {args.runs} runs ({5 * args.runs} on 1 MiB), seconds; /grep, /wc and /cat "
-          "are ratios to those, /sync to cat>file with an fsync of the copy; peak RSS of our runs "
-          "in KiB")
-    print(f"{'log':>15} {'calc month':>10} {'/grep':>5} {'/wc':>5} {'calc year':>9} {'/grep':>5} "
-          f"{'/wc':>5} {'grep -c':>7} {'wc -l':>6} {'compact':>7} {'/grep':>5} {'/cat':>5} "
-          f"{'/sync':>5} {'grep>file':>9} {'cat>file':>8} {'cat+fsync':>9} {'calc RSS':>8} "
+          "are ratios to those, /sync to cat>file with an fsync of the copy; /read is the ratio to "
+          "the read floor, and for compact to reading the log plus writing and syncing its result "
+          "(read+rsync), as the median of the rounds with their lowest and highest; peak RSS of our "
+          "runs in KiB")
+    print(f"{'log':>15} {'read':>7} {'calc month':>10} {'/read':>14} {'/grep':>5} {'/wc':>5} "
+          f"{'calc year':>9} {'/read':>14} {'/grep':>5} {'/wc':>5} {'grep -c':>7} {'wc -l':>6} "
+          f"{'compact':>7} {'/read+rsync':>14} {'/grep':>5} {'/cat':>5} {'/sync':>5} "
+          f"{'rsync':>7} {'grep>file':>9} {'cat>file':>8} {'cat+fsync':>9} {'calc RSS':>8} "
           f"{'compact RSS':>11}")
-    for name, s, calc_rss, compact_rss, _ in rows:
+    for name, times, calc_rss, compact_rss, _ in rows:
+        s = {command: statistics.median(t) for command, t in times.items()}
         month, year, compact = s["month"], s["year"], s["compact"]
-        print(f"{name:>15} {month:10.4f} {month / s['grep -c']:5.2f} {month / s['wc -l']:5.2f} "
-              f"{year:9.4f} {year / s['grep -c']:5.2f} {year / s['wc -l']:5.2f} "
-              f"{s['grep -c']:7.4f} {s['wc -l']:6.4f} {compact:7.4f} "
+        print(f"{name:>15} {s['read']:7.4f} {month:10.4f} "
+              f"{spread(ratio(times, 'month', ['read'])):>14} {month / s['grep -c']:5.2f} "
+              f"{month / s['wc -l']:5.2f} {year:9.4f} "
+              f"{spread(ratio(times, 'year', ['read'])):>14} {year / s['grep -c']:5.2f} "
+              f"{year / s['wc -l']:5.2f} {s['grep -c']:7.4f} {s['wc -l']:6.4f} {compact:7.4f} "
+              f"{spread(ratio(times, 'compact', ['read', 'result+fsync'])):>14} "
               f"{compact / s['grep>file']:5.2f} {compact / s['cat>file']:5.2f} "
-              f"{compact / s['cat+fsync']:5.2f} {s['grep>file']:9.4f} {s['cat>file']:8.4f} "
-              f"{s['cat+fsync']:9.4f} {calc_rss:8d} {compact_rss:11d}")
+              f"{compact / s['cat+fsync']:5.2f} {s['result+fsync']:7.4f} {s['grep>file']:9.4f} "
+              f"{s['cat>file']:8.4f} {s['cat+fsync']:9.4f} {calc_rss:8d} {compact_rss:11d}")
     print()
     print("the year's report (twelve months and the whole year, default rules) beside one "
-          "Calculate; /month and /year are its ratios to calc month and calc year")
-    print(f"{'log':>15} {'report':>8} {'/month':>6} {'/year':>6} {'report RSS':>10} "
-          f"{'calc RSS':>8}")
-    for name, s, calc_rss, _, report_rss in rows:
+          "Calculate; /month and /year are its ratios to calc month and calc year, /read to the "
+          "read floor")
+    print(f"{'log':>15} {'report':>8} {'/month':>6} {'/year':>6} {'/read':>14} "
+          f"{'report RSS':>10} {'calc RSS':>8}")
+    for name, times, calc_rss, _, report_rss in rows:
+        s = {command: statistics.median(t) for command, t in times.items()}
         print(f"{name:>15} {s['report']:8.4f} {s['report'] / s['month']:6.2f} "
-              f"{s['report'] / s['year']:6.2f} {report_rss:10d} {calc_rss:8d}")
+              f"{s['report'] / s['year']:6.2f} {spread(ratio(times, 'report', ['read'])):>14} "
+              f"{report_rss:10d} {calc_rss:8d}")
     print("results equal to the plain fgets-and-strstr reading on every log")
 
 

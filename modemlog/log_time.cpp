@@ -1,14 +1,11 @@
 #include "modemlog/log_time.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/atoi.h"
 
 namespace {
-
-bool IsDigit(char c) {
-    return static_cast<unsigned char>(c - '0') <= 9;
-}
 
 int Digits(const char* p, int count) {
     int value = 0;
@@ -17,15 +14,31 @@ int Digits(const char* p, int count) {
     return value;
 }
 
+// Eight bytes as a word whose lowest byte is the first.
+uint64_t Load8(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// Whether the bytes of `word` under `digits` (0xFF each) are all ASCII digits: their high nibble
+// is 3, and adding 6 leaves it 3. When the first test holds, the addition carries out of no byte.
+bool DigitsAt(uint64_t word, uint64_t digits) {
+    const uint64_t high = digits & 0xF0F0F0F0F0F0F0F0u, three = digits & 0x3030303030303030u;
+    return (word & high) == three && ((word + (digits & 0x0606060606060606u)) & high) == three;
+}
+
 // The usual stamp: every field all digits, and no NUL before column 19. Then each field is
-// exactly what atoi makes of it.
+// exactly what atoi makes of it. Digits are no NUL, so with 19 bytes there the separators may be
+// anything; columns 0-7, 8-15 and 11-18 are tested a word at a time.
 bool PlainStamp(const char* piece) {
     if (strnlen(piece, 19) < 19)
         return false;
-    bool digits = true;
-    for (const int column : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
-        digits &= IsDigit(piece[column]);
-    return digits;
+    return DigitsAt(Load8(piece), 0xFFFF00FFFF00FFFFu) &&     // MM-DD-YY
+           DigitsAt(Load8(piece + 8), 0xFFFF00FFFF00FFFFu) && // YY HH:MM
+           DigitsAt(Load8(piece + 11), 0xFFFF00FFFF00FFFFu);  // HH:MM:SS
 }
 
 } // namespace

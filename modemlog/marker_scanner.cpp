@@ -13,13 +13,17 @@ constexpr size_t kPieceBytes = 255; // what fgets into 256 bytes delivers at mos
 // Read at once, small enough that the search finds the bytes still in the cache that the read
 // left them in; a line longer than this is streamed piece by piece.
 constexpr size_t kBlockBytes = 256 << 10;
+// Marker lines found in one pass of the search.
+constexpr size_t kLineBatch = 64;
+// Past a block: what the search reads beyond it, and the NUL after a last line's LF.
+constexpr size_t kSpareBytes = kMarkerSearchSlack;
 
 class Scanner {
 public:
     Scanner(TextStream& log, MarkerVisitor& visitor) : m_log(log), m_visitor(visitor) {}
 
     bool Run() {
-        std::unique_ptr<char[]> buffer(new char[kBlockBytes + kPieceBytes]());
+        std::unique_ptr<char[]> buffer(new char[kBlockBytes + kSpareBytes]());
         char* const buf = buffer.get();
         size_t have = 0;
         m_bufferOffset = m_log.ReadOffset();
@@ -45,46 +49,47 @@ public:
 
 private:
     // Whole lines, the last one ending in LF. The first may be the rest of a streamed line.
-    void Lines(const char* p, size_t size) {
+    void Lines(char* p, size_t size) {
         const char* const end = p + size;
         if (m_openLine) {
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size));
+            char* lf = static_cast<char*>(std::memchr(p, '\n', size));
             LinePart(p, size_t(lf + 1 - p), true);
             p = lf + 1;
         }
-        for (MarkerHit hit; (hit = FindMarkerText(p, p, end)).anchor;) {
-            const char* lineStart =
-                static_cast<const char*>(memrchr(p, '\n', size_t(hit.anchor - p)));
-            lineStart = lineStart ? lineStart + 1 : p;
-            const char* lf =
-                static_cast<const char*>(std::memchr(hit.anchor, '\n', size_t(end - hit.anchor)));
-            MarkerLine(lineStart, lf + 1, hit);
-            p = lf + 1;
+        MarkerLine lines[kLineBatch];
+        for (;;) {
+            const size_t found = FindMarkerLines(p, end, lines, kLineBatch);
+            for (size_t i = 0; i < found; ++i)
+                Marked(p + (lines[i].begin - p), lines[i]);
+            if (found < kLineBatch)
+                break;
+            p += lines[found - 1].end - p;
         }
     }
 
-    // A line holding a marker text. One that fits a piece and has no NUL is that piece, and its
-    // texts are all that strstr would find in it; any other goes piece by piece.
-    void MarkerLine(const char* begin, const char* end, MarkerHit hit) {
-        const size_t raw = size_t(end - begin);
-        const size_t size = raw >= 2 && end[-2] == '\r' ? raw - 1 : raw;
-        if (size > kPieceBytes || std::memchr(begin, '\0', size)) {
+    // A line holding a marker text, at `begin` in the block buffer. One that fits a piece and has
+    // no NUL is that piece, and its texts are all that strstr would find in it; any other goes
+    // piece by piece.
+    void Marked(char* begin, const MarkerLine& line) {
+        const size_t raw = size_t(line.end - begin);
+        const size_t size = raw >= 2 && line.end[-2] == '\r' ? raw - 1 : raw;
+        if (size > kPieceBytes || line.nul) {
             LinePart(begin, raw, true);
             return;
         }
-        unsigned kinds = hit.kinds;
-        while (kinds != (kConnectionMarker | kSessionMarker) &&
-               (hit = FindMarkerText(begin, hit.anchor + 1, end)).anchor)
-            kinds |= hit.kinds;
-        char piece[kPieceBytes + 1];
-        // Always the whole piece's worth, which the buffer's spare end makes safe: one fixed copy
-        // costs less than one of the line's length.
-        std::memcpy(piece, begin, kPieceBytes);
-        piece[size - 1] = '\n';
-        piece[size] = '\0';
-        m_visitor.Piece(piece, kinds & kConnectionMarker, kinds & kSessionMarker);
-        m_visitor.LineBytes(piece, size);
+        // The piece in place: its CR LF made LF and a NUL after it, on the byte after the line
+        // (the next line's first, or the buffer's spare end) where the line ends in a bare LF.
+        // Both bytes are put back, since the next line or the next block may need them.
+        char* const lineEnd = begin + size - 1;
+        const char lastByte = *lineEnd, afterByte = lineEnd[1];
+        *lineEnd = '\n';
+        lineEnd[1] = '\0';
+        const unsigned kinds = line.kinds;
+        m_visitor.Piece(begin, kinds & kConnectionMarker, kinds & kSessionMarker);
+        m_visitor.LineBytes(begin, size);
         m_visitor.LineEnd(true);
+        *lineEnd = lastByte;
+        lineEnd[1] = afterByte;
     }
 
     // A buffer full of one line's bytes: hand on its whole pieces and keep the rest. A CR at the

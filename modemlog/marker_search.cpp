@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -129,8 +130,8 @@ unsigned KindsAt(const char* begin, const char* anchor, const char* end) {
     unsigned kinds = 0;
     const size_t before = size_t(anchor - begin), after = size_t(end - anchor);
     for (const Expected& e : kExpected) {
-        if (*anchor == e.first && e.anchorAt <= before && e.size - e.anchorAt <= after &&
-            std::memcmp(anchor - e.anchorAt, e.text, e.size) == 0)
+        if (!(kinds & e.kind) && *anchor == e.first && e.anchorAt <= before &&
+            e.size - e.anchorAt <= after && std::memcmp(anchor - e.anchorAt, e.text, e.size) == 0)
             kinds |= e.kind;
     }
     return kinds;
@@ -176,6 +177,143 @@ __attribute__((target("avx2"))) Step NextWideStep(const char* p, const char* end
             return Step{q, mask};
     }
     return Step{q, 0};
+}
+
+// The probe bytes of both runs, each in every lane.
+struct Probes {
+    __m256i conn0, connLast, sess0, sessLast;
+};
+
+// Made once per search. The empty asm makes them opaque, so that the compiler keeps them in
+// registers rather than making them afresh in every step, as it otherwise does.
+__attribute__((target("avx2"), always_inline)) inline Probes MakeProbes() {
+    Probes p{_mm256_set1_epi8(kConnectionRun.bytes[0]),
+             _mm256_set1_epi8(kConnectionRun.bytes[kConnLast]),
+             _mm256_set1_epi8(kSessionRun.bytes[0]),
+             _mm256_set1_epi8(kSessionRun.bytes[kSessLast])};
+    asm("" : "+x"(p.conn0), "+x"(p.connLast), "+x"(p.sess0), "+x"(p.sessLast));
+    return p;
+}
+
+// The candidate places among the 32 from `q` on, one bit each.
+__attribute__((target("avx2"), always_inline)) inline unsigned WideCandidates(const Probes& p,
+                                                                              const char* q) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i vConn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kConnLast));
+    const __m256i vSess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kSessLast));
+    const __m256i conn =
+        _mm256_and_si256(_mm256_cmpeq_epi8(v0, p.conn0), _mm256_cmpeq_epi8(vConn, p.connLast));
+    const __m256i sess =
+        _mm256_and_si256(_mm256_cmpeq_epi8(v0, p.sess0), _mm256_cmpeq_epi8(vSess, p.sessLast));
+    return unsigned(_mm256_movemask_epi8(_mm256_or_si256(conn, sess)));
+}
+
+// Places of `c` among the 32 from `q` on.
+__attribute__((target("avx2"), always_inline)) inline unsigned WideBytes(const char* q, char c) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
+}
+
+// The byte after the LF that ends the line around `at`, reading into the slack; `nul` is set
+// when a NUL stands on the way.
+__attribute__((target("avx2"), always_inline)) inline const char* WideLineEnd(const char* at,
+                                                                              bool* nul) {
+    for (const char* q = at;; q += 32) {
+        const unsigned zeros = WideBytes(q, '\0');
+        if (const unsigned lfs = WideBytes(q, '\n')) {
+            const unsigned lf = unsigned(__builtin_ctz(lfs));
+            *nul |= (zeros & ((1u << lf) - 1)) != 0;
+            return q + lf + 1;
+        }
+        *nul |= zeros != 0;
+    }
+}
+
+// The first byte of the line around `at`, no earlier than `from`; `nul` is set when a NUL stands
+// on the way. Two steps at a time: a marker text usually stands more than 32 bytes into its line.
+__attribute__((target("avx2"), always_inline)) inline const char*
+WideLineStart(const char* from, const char* at, bool* nul) {
+    for (; at - from >= 64; at -= 64) {
+        const uint64_t zeros = uint64_t{WideBytes(at - 32, '\0')} << 32 | WideBytes(at - 64, '\0');
+        const uint64_t lfs = uint64_t{WideBytes(at - 32, '\n')} << 32 | WideBytes(at - 64, '\n');
+        if (lfs) {
+            const unsigned lf = unsigned(63 - __builtin_clzll(lfs));
+            *nul |= lf < 63 && (zeros >> (lf + 1)) != 0;
+            return at - 64 + lf + 1;
+        }
+        *nul |= zeros != 0;
+    }
+    // Byte by byte, not memrchr: a call would cost the search its vector constants in registers.
+    for (; at > from && at[-1] != '\n'; --at)
+        *nul |= at[-1] == '\0';
+    return at;
+}
+
+// The marker lines of a block as its candidates come, in order. A candidate that holds a marker
+// text either falls in the line last found, adding its kinds, or begins the next line.
+struct LineGathering {
+    const char* from;
+    const char* end;
+    MarkerLine* lines;
+    size_t capacity;
+    size_t found = 0;
+    MarkerLine open{nullptr, nullptr, 0, false};
+
+    // The candidates of one step; false once the batch is full.
+    __attribute__((target("avx2"), always_inline)) bool Take(const char* q, unsigned mask) {
+        constexpr unsigned kBoth = kConnectionMarker | kSessionMarker;
+        for (; mask; mask &= mask - 1) {
+            const char* const anchor = q + __builtin_ctz(mask);
+            const bool inOpen = anchor < open.end;
+            if (inOpen && open.kinds == kBoth)
+                continue;
+            const unsigned kinds = KindsAt(from, anchor, end);
+            if (!kinds)
+                continue;
+            if (inOpen) {
+                open.kinds |= kinds;
+                continue;
+            }
+            if (open.begin) {
+                lines[found++] = open;
+                if (found == capacity)
+                    return false;
+            }
+            open.nul = false;
+            open.begin = WideLineStart(from, anchor, &open.nul);
+            open.end = WideLineEnd(anchor, &open.nul); // before `end`, which follows an LF
+            open.kinds = kinds;
+        }
+        return true;
+    }
+};
+
+// One pass of 32-byte steps over the block, two at a time where the block allows.
+__attribute__((target("avx2"))) size_t WideFindLines(const char* from, const char* end,
+                                                     MarkerLine* lines, size_t capacity) {
+    if (size_t(end - from) < kShortestTail || capacity == 0)
+        return 0;
+    // An anchor past this leaves too few bytes for any text; KindsAt checks each one exactly.
+    const char* const last = end - kShortestTail;
+    LineGathering gathering{from, end, lines, capacity};
+    const Probes probes = MakeProbes();
+    const char* q = from;
+    for (; last - q >= 64; q += 64) {
+        const unsigned low = WideCandidates(probes, q), high = WideCandidates(probes, q + 32);
+        if (__builtin_expect((low | high) != 0, 0) &&
+            (!gathering.Take(q, low) || !gathering.Take(q + 32, high)))
+            return gathering.found;
+    }
+    for (; q <= last; q += 32) {
+        unsigned mask = WideCandidates(probes, q);
+        if (last - q < 31)
+            mask &= (2u << unsigned(last - q)) - 1;
+        if (!gathering.Take(q, mask))
+            return gathering.found;
+    }
+    if (gathering.open.begin)
+        lines[gathering.found++] = gathering.open;
+    return gathering.found;
 }
 
 // Asked while static objects are made, so the processor's features are read here first.
@@ -227,4 +365,31 @@ MarkerHit FindMarkerText(const char* begin, const char* from, const char* end) {
             return MarkerHit{p, kinds};
     }
     return MarkerHit{nullptr, 0};
+}
+
+size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity) {
+#ifdef __x86_64__
+    if (kHasAvx2)
+        return WideFindLines(from, end, lines, capacity);
+#endif
+    return FindMarkerLinesNarrow(from, end, lines, capacity);
+}
+
+size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines,
+                             size_t capacity) {
+    size_t found = 0;
+    for (MarkerHit hit; found < capacity && (hit = FindMarkerText(from, from, end)).anchor;) {
+        const void* before = memrchr(from, '\n', size_t(hit.anchor - from));
+        MarkerLine& line = lines[found++];
+        line.begin = before ? static_cast<const char*>(before) + 1 : from;
+        line.end =
+            static_cast<const char*>(std::memchr(hit.anchor, '\n', size_t(end - hit.anchor))) + 1;
+        line.kinds = hit.kinds;
+        while (line.kinds != (kConnectionMarker | kSessionMarker) &&
+               (hit = FindMarkerText(line.begin, hit.anchor + 1, line.end)).anchor)
+            line.kinds |= hit.kinds;
+        line.nul = std::memchr(line.begin, '\0', size_t(line.end - line.begin)) != nullptr;
+        from = line.end;
+    }
+    return found;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Where in raw log bytes the marker texts stand, found a block at a time.
 
 // A place where a marker text stands: the first byte of its kind's common run (the anchor), and
@@ -12,3 +14,24 @@ struct MarkerHit {
 // The first marker text lying wholly within [begin, end) whose anchor is at `from` or later.
 // Hits come in the order of their anchors.
 MarkerHit FindMarkerText(const char* begin, const char* from, const char* end);
+
+// Bytes past the end of a block that FindMarkerLines may read; their values never matter.
+inline constexpr size_t kMarkerSearchSlack = 64;
+
+// A line holding a marker text: its first byte, the byte after its LF, the kinds of every marker
+// text in it, and whether a NUL stands in it.
+struct MarkerLine {
+    const char* begin;
+    const char* end;
+    unsigned kinds; // MarkerKind bits
+    bool nul;
+};
+
+// The lines of whole lines [from, end) that hold a marker text, in order, as many as `capacity`;
+// returns how many. `from` begins a line, `end` follows an LF, and kMarkerSearchSlack bytes past
+// `end` are readable. A full batch may have more lines after it: search on from its last one's
+// end.
+size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity);
+
+// FindMarkerLines as a processor without AVX2 runs it, for the tests to hold it to the same.
+size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines, size_t capacity);

@@ -232,12 +232,22 @@ bool TextStream::Flush() {
 bool TextStream::Write(const char* data, size_t length) {
     if (!IsOpen() || !m_writing || m_failed)
         return false;
-    for (size_t i = 0; i < length; ++i) {
+    // A run up to the next LF at a time, as much of it as the buffer takes while leaving room
+    // for the CR LF that the LF becomes.
+    for (const char* const end = data + length; data < end;) {
         if (kBufferSize - m_end < 2 && !Flush())
             return false;
-        if (data[i] == '\n')
+        const size_t room = std::min(static_cast<size_t>(end - data), kBufferSize - m_end - 1);
+        const char* const lf = static_cast<const char*>(std::memchr(data, '\n', room));
+        const size_t run = lf ? static_cast<size_t>(lf - data) : room;
+        std::memcpy(m_buffer.get() + m_end, data, run);
+        m_end += run;
+        data += run;
+        if (lf) {
             m_buffer[m_end++] = '\r';
-        m_buffer[m_end++] = data[i];
+            m_buffer[m_end++] = '\n';
+            ++data;
+        }
     }
     return true;
 }

@@ -97,12 +97,20 @@ int64_t TimeValueConverter::WallClock(const struct tm& local) {
     return WallClockSeconds(local, m_monthStart);
 }
 
+// Even an offset of 24:59:59, the most a POSIX zone rule can state, is less than this.
+constexpr int64_t kZoneReach = 2 * kSecondsPerDay;
+
+bool TimeValueConverter::MayReach(const struct tm& earliest, const struct tm& latest) {
+    // A reading that no time value can hold converts to -1, which such a range holds too.
+    if (m_low <= -1 && m_high >= -1)
+        return true;
+    return WallClock(latest) + kZoneReach >= m_low && WallClock(earliest) - kZoneReach <= m_high;
+}
+
 TimeValue TimeValueConverter::Convert(const struct tm& local) {
     const int64_t wallClock = WallClock(local);
     if (!MayBeRepresentable(wallClock))
         return -1;
-    // Even an offset of 24:59:59, the most a POSIX zone rule can state, is less than this.
-    constexpr int64_t kZoneReach = 2 * kSecondsPerDay;
     if (wallClock + kZoneReach < m_low)
         return static_cast<TimeValue>(m_low - 1);
     if (wallClock - kZoneReach > m_high)

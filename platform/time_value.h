@@ -25,6 +25,11 @@ public:
 
     TimeValue Convert(const struct tm& local);
 
+    // False when no reading from `earliest` to `latest` (two readings of one month, their other
+    // fields in between) can convert into [low, high], -1 included, so that none of them need be
+    // converted.
+    bool MayReach(const struct tm& earliest, const struct tm& latest);
+
 private:
     int64_t WallClock(const struct tm& local);
 

@@ -12,6 +12,7 @@
 #include "modemlog/compaction.h"
 #include "modemlog/connection_scan.h"
 #include "platform/text_stream.h"
+#include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 #include "tests/reference/reference.h"
@@ -122,6 +123,41 @@ TEST(FastPath, TotalEqualsPlainReading) {
                           ReferenceConnectionTime(path, w[0], w[1]));
             }
         }
+    }
+}
+
+// A stamp's fields carry into its neighbours: a day of -9, or hours of 99, move it days away from
+// the month its columns name, and a month of 99 years away. A scan that judged pieces by their
+// month columns alone would lose these connections.
+TEST(FastPath, StampsFarFromTheirMonthColumnsCount) {
+    ScopedTimeZone zone("UTC");
+    TempDir dir;
+    const std::string path = dir.File("modem.txt");
+    struct Case {
+        const char* connected;
+        const char* ended;
+        TimeValue from, to;
+    };
+    const Case kCases[] = {
+        {"06--9-1998 -9:-9:-9", "06--8-1998 00:00:00", Utc(1998, 5, 21, 0, 0, 0),
+         Utc(1998, 5, 24, 0, 0, 0)},
+        {"05-99-1998 99:99:99", "08-12-1998 00:00:00", Utc(1998, 8, 10, 0, 0, 0),
+         Utc(1998, 8, 13, 0, 0, 0)},
+        {"99-01-1997 00:00:00", "03-02-2005 00:00:00", Utc(2005, 2, 28, 0, 0, 0),
+         Utc(2005, 3, 3, 0, 0, 0)},
+        {"00-15-1998 00:00:00", "12-16-1997 00:00:00", Utc(1997, 12, 1, 0, 0, 0),
+         Utc(1997, 12, 31, 0, 0, 0)},
+        // A year no time value holds reads as -1, which a window from before 1970 takes in.
+        {"12-31-9999 00:00:00", "01-01-1970 00:01:40", -100, 1000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.connected);
+        WriteFileBytes(path, std::string(c.connected) + " - " + Sjis(u8"接続が確立しました。") +
+                                 "\r\n" + c.ended + " - " + Sjis(u8"セッションの統計") + "\r\n");
+        const int64_t plain = ReferenceConnectionTime(path, c.from, c.to);
+        EXPECT_GT(plain, 0);
+        EXPECT_LT(plain, int64_t{c.to} - c.from);
+        EXPECT_EQ(FastConnectionTime(path, c.from, c.to), plain);
     }
 }
 

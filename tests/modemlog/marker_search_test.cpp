@@ -152,4 +152,84 @@ TEST(MarkerSearch, EqualsThePlainSearchOnRandomChatter) {
     }
 }
 
+// What FindMarkerLines reports over whole lines: each line holding a marker text, with the kinds
+// of all the texts in it and whether it holds a NUL. The slack past the end holds marker texts and
+// no line feed, so that a search that let those bytes count would report a line or a kind too many.
+struct LineFound {
+    size_t begin, end;
+    unsigned kinds;
+    bool nul;
+    bool operator==(const LineFound&) const = default;
+};
+
+std::vector<LineFound> PlainLines(const std::string& lines) {
+    std::vector<LineFound> found;
+    for (size_t begin = 0; begin < lines.size();) {
+        const size_t end = lines.find('\n', begin) + 1;
+        unsigned kinds = 0;
+        for (const Found& f : PlainSearch(lines.substr(begin, end - begin)))
+            kinds |= f.kind;
+        if (kinds)
+            found.push_back({begin, end, kinds, lines.find('\0', begin) < end});
+        begin = end;
+    }
+    return found;
+}
+
+using LineFinder = size_t (*)(const char*, const char*, MarkerLine*, size_t);
+
+// In batches of `batch` lines, each search going on from the last line found.
+std::vector<LineFound> LineSearch(LineFinder find, const std::string& lines, size_t batch) {
+    std::string padded = lines;
+    while (padded.size() < lines.size() + kMarkerSearchSlack)
+        padded += Sjis(u8"確立しました。ｾｯｼｮﾝの統計");
+    const char* const begin = padded.data();
+    const char* const end = begin + lines.size();
+    std::vector<LineFound> found;
+    std::vector<MarkerLine> got(batch);
+    for (const char* from = begin;;) {
+        const size_t n = find(from, end, got.data(), batch);
+        for (size_t i = 0; i < n; ++i)
+            found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin), got[i].kinds,
+                             got[i].nul});
+        if (n < batch || found.size() > lines.size())
+            break;
+        from = got[n - 1].end;
+    }
+    return found;
+}
+
+TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
+    const std::string fragments[] = {
+        Sjis(u8"接続が確立しました。"),
+        Sjis(u8"接続を確立しました。"),
+        Sjis(u8"ｾｯｼｮﾝの統計"),
+        Sjis(u8"セッションの統計"),
+        Sjis(u8"確立しました。"),
+        Sjis(u8"の統計"),
+        Sjis(u8"接続を確立しています。"),
+        "01-01-1998 00:00:00.00 - ",
+        "\r\n",
+        "\n",
+        "\r",
+        "\x82",
+        std::string(1, '\0'),
+        std::string(40, 'x'),
+    };
+    for (unsigned seed = 0; seed < 2000; ++seed) {
+        std::mt19937 rng(seed);
+        std::string lines;
+        const size_t parts = rng() % 60;
+        for (size_t p = 0; p < parts; ++p)
+            lines += fragments[rng() % std::size(fragments)];
+        lines += "\n";
+        SCOPED_TRACE(seed);
+        const std::vector<LineFound> want = PlainLines(lines);
+        for (const size_t batch : {1, 2, 64}) {
+            ASSERT_EQ(LineSearch(FindMarkerLines, lines, batch), want) << "batch " << batch;
+            ASSERT_EQ(LineSearch(FindMarkerLinesNarrow, lines, batch), want) << "batch " << batch;
+        }
+    }
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include "platform/text_stream.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,10 +41,12 @@ protected:
         return pieces;
     }
 
-    std::string Written(const std::string& text) {
+    // In writes of `chunk` bytes each, the whole text at once by default.
+    std::string Written(const std::string& text, size_t chunk = std::string::npos) {
         TextStream out;
         EXPECT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
-        EXPECT_TRUE(out.Write(text.data(), text.size()));
+        for (size_t at = 0; at < text.size(); at += chunk)
+            EXPECT_TRUE(out.Write(text.data() + at, std::min(chunk, text.size() - at)));
         EXPECT_TRUE(out.Close());
         return ReadFileBytes(m_dir.File("out.txt"));
     }
@@ -275,9 +279,15 @@ TEST_F(TextStreamTest, LongWritesSurviveTheBufferBoundary) {
     text += std::string(64 * 1024, '\n');
     for (int i = 0; i < 64 * 1024; ++i)
         want += "\r\n";
-    const std::string got = Written(text);
-    EXPECT_EQ(got.size(), want.size());
-    EXPECT_TRUE(got == want);
+    // Many small writes, as a copy of lines makes, bring line feeds to every place of a full
+    // buffer; others fill it with bytes up to one short of its end.
+    for (const size_t chunk : {std::string::npos, size_t{1}, size_t{3}, size_t{255},
+                               size_t{64 * 1024 - 1}, size_t{64 * 1024}, size_t{64 * 1024 + 1}}) {
+        SCOPED_TRACE(chunk);
+        const std::string got = Written(text, chunk);
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want);
+    }
 }
 
 TEST_F(TextStreamTest, WritingEmptiesAnExistingFile) {
