@@ -65,7 +65,8 @@ void ExpectYear(QWidget* report, const std::string& log, const std::string& year
                                    "8", "9", "10", "11", "12", ""};
     for (size_t i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(rows[i][0], i < 12 ? std::to_string(i + 1) + Sjis(u8"月") : Sjis(u8"年間"));
+        // Appended, not added: GCC 12 at -O3 takes a string sum here for an overlapping copy.
+        EXPECT_EQ(rows[i][0], i < 12 ? std::to_string(i + 1).append(Sjis(u8"月")) : Sjis(u8"年間"));
         EXPECT_EQ(rows[i][1], PeriodText(year, kMonths[i], rules));
         const Outcome single = Calculate(log, year, kMonths[i], rules);
         if (single.succeeded) {
