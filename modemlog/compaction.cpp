@@ -198,22 +198,17 @@ private:
         const int flags = sys::Fcntl(fd, F_GETFL);
         if (flags < 0 || sys::Fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
             return;
+        // Whole lines only, after a new file that ends in a whole line: a half line is finished
+        // by its writer in the file it is writing, the old one, and goes from there with the
+        // next compaction.
         const int64_t end = LastLineEnd(m_log, m_size, old.st_size);
-        if (end < 0)
+        if (end <= m_size || m_size > m_end)
             return;
-        // The rest of the half line that ends the new file, then the marker lines, then the new
-        // half line.
-        int64_t from = m_size;
-        if (m_size > m_end && end > m_size) {
-            from = FirstLineEnd(m_size, end);
-            if (!CopyAsItIs(m_size, from))
-                return;
-        }
         MarkerLineCopy copy(m_log, m_out);
-        if (!m_log.StartAt(from))
+        if (!m_log.StartAt(m_size))
             return;
         m_log.ReadOn(end);
-        if (ScanMarkers(m_log, copy) && copy.ok() && CopyAsItIs(end, old.st_size))
+        if (ScanMarkers(m_log, copy) && copy.ok())
             m_out.Sync();
     }
 
