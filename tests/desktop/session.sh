@@ -63,6 +63,11 @@ if [[ ${DIALTALLY_SESSION_INNER:-} != 1 ]]; then
             cp "$1" "$home/bin/"
             set -- "$home/bin/$(basename "$1")" "${@:2}"
         fi
+        # So is the leak checker's list of suppressions, which it must read at the program's end.
+        if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]+) && -f ${BASH_REMATCH[1]} ]]; then
+            cp "${BASH_REMATCH[1]}" "$home/bin/lsan-suppressions.txt"
+            export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$home/bin/lsan-suppressions.txt}
+        fi
         chown -R 65534:65534 "$home"
         chmod 755 "$home"
         cd "$home"
