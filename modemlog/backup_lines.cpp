@@ -79,6 +79,16 @@ bool ForEachLine(int fd, int64_t size,
     return true;
 }
 
+// The bytes after the file's last line end: a line its writer has not finished, or none.
+bool UnfinishedLine(TextStream& file, std::string* line) {
+    const int64_t size = file.Length();
+    const int64_t end = size < 0 ? -1 : LastLineEnd(file, 0, size);
+    if (end < 0)
+        return false;
+    line->assign(static_cast<size_t>(size - end), '\0');
+    return file.ReadAt(end, line->data(), line->size()) == line->size();
+}
+
 } // namespace
 
 int64_t LastLineEnd(TextStream& file, int64_t from, int64_t size) {
@@ -152,12 +162,8 @@ bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd, bool unfi
     if (!out.Truncate(anchorEnd) || !ScanFinishedLines(backup, 0, carry) || !carry.ok())
         return false;
     if (unfinished) {
-        const int64_t size = backup.Length();
-        const int64_t end = size < 0 ? -1 : LastLineEnd(backup, 0, size);
-        if (end < 0)
-            return false;
-        std::string line(static_cast<size_t>(size - end), '\0');
-        if (backup.ReadAt(end, line.data(), line.size()) != line.size())
+        std::string line;
+        if (!UnfinishedLine(backup, &line))
             return false;
         // A CR that was to be the first half of a CR LF keeps its place.
         line += line.ends_with('\r') ? "\n" : "\r\n";
@@ -177,33 +183,25 @@ bool MarkerLinesHeldBy(TextStream& file, TextStream& log, bool* held) {
     return ScanFinishedLines(file, 0, check);
 }
 
-bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held) {
-    const int64_t size = backup.Length();
-    const int64_t end = size < 0 ? -1 : LastLineEnd(backup, 0, size);
-    if (end < 0)
-        return false;
-    std::string line(static_cast<size_t>(size - end), '\0');
-    if (backup.ReadAt(end, line.data(), line.size()) != line.size())
+bool UnfinishedLineHeldBy(TextStream& backup, const LineDigest* lastMarkerLine, TextStream& log,
+                          bool* held) {
+    std::string line, logTail;
+    if (!UnfinishedLine(backup, &line))
         return false;
     *held = line.empty();
     if (*held)
         return true;
-    bool found = false;
-    LineDigest last;
     const int64_t logSize = log.Length();
-    const int64_t logEnd = logSize < 0 ? -1 : LastLineEnd(log, 0, logSize);
-    if (logEnd < 0 || !FindLastMarkerLine(backup, &found, &last))
-        return false;
     // The log still ends in it, as it did when it was copied.
-    std::string logTail(static_cast<size_t>(logSize - logEnd), '\0');
-    if (log.ReadAt(logEnd, logTail.data(), logTail.size()) != logTail.size())
+    if (logSize < 0 || !UnfinishedLine(log, &logTail))
         return false;
     if (logTail == line)
         return *held = true;
+    const bool found = lastMarkerLine != nullptr;
     // The compaction put it right after the last of the lines it copied before it.
     int64_t at = 0;
     if (found && !ForEachLine(log.Descriptor(), logSize, [&](const LineDigest& d, int64_t lineEnd) {
-            if (d == last)
+            if (d == *lastMarkerLine)
                 at = lineEnd;
             return true;
         }))

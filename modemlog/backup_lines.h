@@ -30,5 +30,7 @@ bool CarryMissingLines(TextStream& backup, TextStream& out, int outFd, bool unfi
 bool MarkerLinesHeldBy(TextStream& file, TextStream& log, bool* held);
 
 // Whether the bytes after the last line end of `backup`, a line its writer has not finished, are
-// somewhere in `log`, where a compaction carried them. False on a read error.
-bool UnfinishedLineHeldBy(TextStream& backup, TextStream& log, bool* held);
+// in `log` where a compaction carried them: at its end, or right after `lastMarkerLine` (what
+// FindLastMarkerLine gave for the backup, null where it found none). False on a read error.
+bool UnfinishedLineHeldBy(TextStream& backup, const LineDigest* lastMarkerLine, TextStream& log,
+                          bool* held);

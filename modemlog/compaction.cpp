@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "modemlog/backup_lines.h"
@@ -51,11 +49,21 @@ struct NativePaths {
     std::string log, temporary, backup;
 };
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file at `path` is the one open on `fd`, whose state goes to `*open`.
+bool IsAt(const std::string& path, int fd, struct stat* open) {
+    struct stat atPath;
+    return sys::Lstat(path.c_str(), &atPath) == 0 && sys::Fstat(fd, open) == 0 &&
+           SameFile(atPath, *open);
+}
+
 // The directory's write bit would let us replace a log that we may not write: a driver that may
 // write it could then no longer, and another name of it would go on showing the old contents.
 bool MayReplace(const NativePaths& paths, const struct stat& log, const struct stat* backup) {
-    const bool backupIsTheLog =
-        backup && backup->st_dev == log.st_dev && backup->st_ino == log.st_ino;
+    const bool backupIsTheLog = backup && SameFile(*backup, log);
     return S_ISREG(log.st_mode) && log.st_nlink <= (backupIsTheLog ? 2u : 1u) &&
            sys::AccessEffective(paths.log.c_str(), W_OK) == 0;
 }
@@ -104,18 +112,18 @@ private:
         struct stat st;
         if (sys::Lstat(m_paths.backup.c_str(), &st) != 0)
             return errno == ENOENT;
-        if (st.st_dev == logStat.st_dev && st.st_ino == logStat.st_ino)
+        if (SameFile(st, logStat))
             return sys::Unlink(m_paths.backup.c_str()) == 0;
         if (!m_backup.Open(m_sjis.backup, "rt"))
             return false;
-        m_backupSize = m_backup.Length();
         m_backupIdentity = FileIdentity::Of(st);
-        m_backupIdentity.size = m_backupSize;
+        m_backupIdentity.size = m_backup.Length();
         // Half a line that a writer put into the old file after the last compaction looked, and
         // never finished, would otherwise go with the backup.
         bool unfinishedHeld = false;
         if (!FindLastMarkerLine(m_backup, &m_backupHasMarkers, &m_backupLast) ||
-            !UnfinishedLineHeldBy(m_backup, m_log, &unfinishedHeld))
+            !UnfinishedLineHeldBy(m_backup, m_backupHasMarkers ? &m_backupLast : nullptr, m_log,
+                                  &unfinishedHeld))
             return false;
         m_backupUnfinishedMissing = !unfinishedHeld;
         return true;
@@ -177,7 +185,7 @@ private:
             }
             // A writer that still appends to the backup, having kept the log open since it
             // became the backup, would lose what it appends next.
-            if (m_backup.IsOpen() && m_backup.Length() != m_backupSize)
+            if (m_backup.IsOpen() && m_backup.Length() != m_backupIdentity.size)
                 return Failure(kCompactionFailed);
             log.size = m_size;
             return Reported(m_replacement.ReplaceKeepingOld(
@@ -212,27 +220,10 @@ private:
             m_out.Sync();
     }
 
-    // Offset just past the first LF in [from, to), or `to` where there is none.
-    int64_t FirstLineEnd(int64_t from, int64_t to) {
-        char buffer[4096];
-        for (int64_t at = from; at < to;) {
-            const size_t want = static_cast<size_t>(std::min<int64_t>(to - at, sizeof buffer));
-            const size_t n = m_log.ReadAt(at, buffer, want);
-            if (n == 0)
-                return to;
-            if (const void* lf = std::memchr(buffer, '\n', n))
-                return at + (static_cast<const char*>(lf) - buffer) + 1;
-            at += static_cast<int64_t>(n);
-        }
-        return to;
-    }
-
     // The log at its name is still the file read, and longer than it was.
     bool LogGrew() {
-        struct stat atName, now;
-        return sys::Lstat(m_paths.log.c_str(), &atName) == 0 &&
-               sys::Fstat(m_log.Descriptor(), &now) == 0 && atName.st_dev == now.st_dev &&
-               atName.st_ino == now.st_ino && now.st_size > m_size;
+        struct stat now;
+        return IsAt(m_paths.log, m_log.Descriptor(), &now) && now.st_size > m_size;
     }
 
     Outcome Reported(SwapOutcome swap) {
@@ -264,18 +255,14 @@ private:
                 sys::RenameNoReplace(m_paths.temporary.c_str(), m_paths.backup.c_str());
             return;
         }
-        if (sys::Fstat(m_log.Descriptor(), &log) != 0 || atBackup.st_dev != log.st_dev ||
-            atBackup.st_ino != log.st_ino)
-            return;
-        if (CopyAsItIs(m_size, log.st_size) && m_out.Sync())
+        if (IsAt(m_paths.backup, m_log.Descriptor(), &log) && CopyAsItIs(m_size, log.st_size) &&
+            m_out.Sync())
             sys::RenameReplace(m_paths.temporary.c_str(), m_paths.backup.c_str());
     }
 
     bool IsSwappedIn() const {
-        struct stat st, ours;
-        return sys::Lstat(m_paths.log.c_str(), &st) == 0 &&
-               sys::Fstat(m_replacement.Descriptor(), &ours) == 0 && st.st_ino == ours.st_ino &&
-               st.st_dev == ours.st_dev;
+        struct stat ours;
+        return IsAt(m_paths.log, m_replacement.Descriptor(), &ours);
     }
 
     TextStream& m_log;
@@ -284,7 +271,6 @@ private:
     FileReplacement m_replacement;
     TextStream m_out;
     TextStream m_backup;
-    int64_t m_backupSize = -1;
     FileIdentity m_backupIdentity; // none where there is no backup
     bool m_backupHasMarkers = false;
     LineDigest m_backupLast;

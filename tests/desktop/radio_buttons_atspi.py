@@ -2,31 +2,12 @@
 does: its radio buttons must be radio buttons, and their action must keep each group exclusive.
 Exit status 0 when they behave, 1 with the faults printed otherwise."""
 import sys
-import time
 
 import pyatspi
 
+from atspi_support import application, wait_for
+
 NAMES = ["前月", "当月", "翌月", "月初", "月末", "指定日"] * 2
-
-
-def wait_for(probe, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.1)
-    return probe()
-
-
-def application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
 
 
 def buttons(app):

@@ -3,31 +3,12 @@ does: a table with the four column headers, a row for each month and the year, a
 described by the total it stands for. Exit status 0 when it reads so, 1 with the faults printed
 otherwise."""
 import sys
-import time
 
 import pyatspi
 
+from atspi_support import application, wait_for
+
 HEADERS = ["月", "計算期間", "接続時間", "ｸﾞﾗﾌ"]
-
-
-def wait_for(probe, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.1)
-    return probe()
-
-
-def application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
 
 
 def table(app):
