@@ -188,36 +188,9 @@ private:
             if (m_backup.IsOpen() && m_backup.Length() != m_backupIdentity.size)
                 return Failure(kCompactionFailed);
             log.size = m_size;
-            return Reported(m_replacement.ReplaceKeepingOld(
-                m_paths.log, log, m_paths.backup, m_backupIdentity, [&] { TakeInLateLines(); }));
+            return Reported(m_replacement.ReplaceKeepingOld(m_paths.log, log, m_paths.backup,
+                                                            m_backupIdentity));
         }
-    }
-
-    // What a writer put into the old file between our last look and the swap is taken in while no
-    // other program has written to the new one yet, so that the lines keep their order; else it
-    // stays in the backup, and the next compaction carries it over in its place.
-    void TakeInLateLines() {
-        struct stat old, ours;
-        if (sys::Fstat(m_log.Descriptor(), &old) != 0 || old.st_size <= m_size ||
-            sys::Fstat(m_replacement.Descriptor(), &ours) != 0 ||
-            ours.st_size != m_out.WriteOffset())
-            return;
-        const int fd = m_replacement.Descriptor();
-        const int flags = sys::Fcntl(fd, F_GETFL);
-        if (flags < 0 || sys::Fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
-            return;
-        // Whole lines only, after a new file that ends in a whole line: a half line is finished
-        // by its writer in the file it is writing, the old one, and goes from there with the
-        // next compaction.
-        const int64_t end = LastLineEnd(m_log, m_size, old.st_size);
-        if (end <= m_size || m_size > m_end)
-            return;
-        MarkerLineCopy copy(m_log, m_out);
-        if (!m_log.StartAt(m_size))
-            return;
-        m_log.ReadOn(end);
-        if (ScanMarkers(m_log, copy) && copy.ok())
-            m_out.Sync();
     }
 
     // The log at its name is still the file read, and longer than it was.

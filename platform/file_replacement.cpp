@@ -233,8 +233,7 @@ SwapOutcome FileReplacement::Replace(const std::string& target, const FileIdenti
 SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
                                                const FileIdentity& expected,
                                                const std::string& backup,
-                                               const FileIdentity& expectedBackup,
-                                               const std::function<void()>& inPlace) {
+                                               const FileIdentity& expectedBackup) {
     struct stat ours, st;
     if (m_fd < 0 || sys::Fsync(m_fd) != 0 || sys::Fstat(m_fd, &ours) != 0)
         return SwapOutcome::NotSwapped;
@@ -269,8 +268,6 @@ SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
         return putBackupBack(SwapOutcome::FileChanged);
     }
     m_keep = true;
-    if (inPlace)
-        inPlace();
     if (hadBackup)
         sys::Unlink(m_temporary.c_str()); // the old backup
     SyncDirectoryOf(target);

@@ -64,11 +64,10 @@ public:
     SwapOutcome Replace(const std::string& target, const FileIdentity& expected, Expect expect);
 
     // The same, of a target that must not have been cut, but the displaced file goes to `backup`,
-    // replacing what is there, which must still be `expectedBackup` of its length.
-    // `inPlace` runs the moment the new file stands at `target` and the old one at `backup`.
+    // replacing what is there, which must still be `expectedBackup` of its length. What other
+    // programs append to the displaced file meanwhile stays in it, at `backup`.
     SwapOutcome ReplaceKeepingOld(const std::string& target, const FileIdentity& expected,
-                                  const std::string& backup, const FileIdentity& expectedBackup,
-                                  const std::function<void()>& inPlace = {});
+                                  const std::string& backup, const FileIdentity& expectedBackup);
 
 private:
     enum class Exchange { Done, Refused, Unsupported };

@@ -225,9 +225,9 @@ TEST_F(SharedLog, AWriterThatKeepsTheLogOpenLosesNothing) {
     Print("writer keeping the log open", f);
 }
 
-// Not yet met under load: now and then one line of a writer that opens the log every few
-// microseconds is in neither file after a compaction. Enabled again once that is found.
-TEST_F(SharedLog, DISABLED_AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompactions) {
+// Nothing of ours is written to the log once it is at the log's name: a writer may be halfway
+// through a line there, and a line of ours would land between its two parts.
+TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompactions) {
     struct Case {
         const char* name;
         Writer::Style style;
