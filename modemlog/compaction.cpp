@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "modemlog/backup_lines.h"
 #include "modemlog/marker_line_copy.h"
 #include "modemlog/marker_scanner.h"
+#include "modemlog/markers.h"
 #include "modemlog/messages.h"
+#include "modemlog/swap_cut.h"
 #include "platform/directory_lock.h"
 #include "platform/file_ops.h"
 #include "platform/file_replacement.h"
@@ -87,8 +90,11 @@ public:
         if (!m_replacement.Create(m_paths.temporary, [&] { return LeftoverIsStale(); }))
             return Failure(kNoTemporary);
         const int out = sys::Fcntl(m_replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
-        if (!m_out.AttachForWriting(out) || !OpenBackup(logStat) || !Copy() ||
-            !m_replacement.TakeAttributesOf(m_log.Descriptor()))
+        if (!m_out.AttachForWriting(out) || !OpenBackup(logStat))
+            return Failure(kCompactionFailed);
+        if (m_backup.IsOpen())
+            m_cut = ReadSwapCut(m_log, m_backup, m_backupIdentity);
+        if (!Copy() || !m_replacement.TakeAttributesOf(m_log.Descriptor()))
             return Failure(kCompactionFailed);
         return Swap(FileIdentity::Of(logStat));
     }
@@ -132,6 +138,8 @@ private:
     // The log's finished lines into the new file, then whatever follows the last line end as it
     // is: half of a line that its writer completes wherever its next bytes land.
     bool Copy() {
+        if (m_cut && !Rejoin(*m_cut))
+            return false;
         if (!CatchUp(kCatchUpRounds))
             return false;
         m_carried = (m_backupHasMarkers && !m_backupLastCopied) || m_backupUnfinishedMissing;
@@ -139,13 +147,49 @@ private:
                                                m_backupUnfinishedMissing);
     }
 
+    void Copied(const LineDigest& d) {
+        if (d == m_backupLast)
+            m_backupLastCopied = true;
+    }
+
+    // The log as its writers wrote it across the last swap: its lines before the cut, then what
+    // the old file, now the backup, received from there on, then the log's bytes after the cut,
+    // the line that was cut put together again. Where that cannot be had, the log is read as it
+    // lies, and what the backup holds beyond it is carried over.
+    bool Rejoin(const SwapCut& cut) {
+        const int64_t backupEnd = LastLineEnd(m_backup, cut.oldFrom, m_backupIdentity.size);
+        std::string line;
+        int64_t after = 0;
+        if (backupEnd < 0)
+            return false;
+        if (!JoinedLine(m_backup, backupEnd, m_backupIdentity.size, m_log, cut.newEnd,
+                        m_log.Length(), &line, &after))
+            return true;
+        MarkerLineCopy fromLog(m_log, m_out, [&](const LineDigest& d) { Copied(d); });
+        MarkerLineCopy fromBackup(m_backup, m_out, [&](const LineDigest& d) { Copied(d); });
+        if (!m_log.StartAt(0) || !m_backup.StartAt(cut.oldFrom))
+            return false;
+        m_log.ReadOn(cut.NewFrom());
+        m_backup.ReadOn(backupEnd);
+        if (!ScanMarkers(m_log, fromLog) || !fromLog.ok() || !ScanMarkers(m_backup, fromBackup) ||
+            !fromBackup.ok())
+            return false;
+        if (HasConnectionMarker(line.c_str()) || HasSessionMarker(line.c_str())) {
+            LineDigest digest;
+            digest.Add(line.data(), line.size());
+            Copied(digest);
+            if (!m_out.Write(line.data(), line.size()))
+                return false;
+        }
+        m_backupUnfinishedMissing = false;
+        m_end = after;
+        return m_log.StartAt(after) && !m_out.Failed();
+    }
+
     // Reads the log on from where the last round ended to its last line end, for `rounds` rounds
     // at most, while other programs append.
     bool CatchUp(int rounds) {
-        MarkerLineCopy copy(m_log, m_out, [&](const LineDigest& d) {
-            if (d == m_backupLast)
-                m_backupLastCopied = true;
-        });
+        MarkerLineCopy copy(m_log, m_out, [&](const LineDigest& d) { Copied(d); });
         for (int round = 0; round < rounds; ++round) {
             const int64_t size = m_log.Length();
             const int64_t end = size < 0 ? -1 : LastLineEnd(m_log, m_end, size);
@@ -188,6 +232,12 @@ private:
             if (m_backup.IsOpen() && m_backup.Length() != m_backupIdentity.size)
                 return Failure(kCompactionFailed);
             log.size = m_size;
+            // Where a writer's line is cut, the next compaction puts it together again.
+            SwapCut cut;
+            if (!MakeSwapCut(m_log.Descriptor(), log, m_end, m_size, m_replacement.Descriptor(),
+                             m_out.WriteOffset(), &cut) ||
+                !RecordSwapCut(m_replacement.Descriptor(), cut))
+                ForgetSwapCut(m_replacement.Descriptor());
             return Reported(m_replacement.ReplaceKeepingOld(m_paths.log, log, m_paths.backup,
                                                             m_backupIdentity));
         }
@@ -250,8 +300,9 @@ private:
     bool m_backupLastCopied = false;
     bool m_backupUnfinishedMissing = false;
     bool m_carried = false;
-    int64_t m_end = 0;  // the log's bytes read, up to a line end
-    int64_t m_size = 0; // the log's length when last looked at
+    std::optional<SwapCut> m_cut; // where the last swap cut the log, if it still holds
+    int64_t m_end = 0;            // the log's bytes read, up to a line end
+    int64_t m_size = 0;           // the log's length when last looked at
 };
 
 } // namespace

@@ -123,6 +123,10 @@ int Fsetxattr(int fd, const char* name, const void* value, size_t size) {
     return Injected(Op::Xattr, name) ? -1 : ::fsetxattr(fd, name, value, size, 0);
 }
 
+int Fremovexattr(int fd, const char* name) {
+    return Injected(Op::Xattr, name) ? -1 : ::fremovexattr(fd, name);
+}
+
 int AccessEffective(const char* path, int mode) {
     return Injected(Op::Access, path) ? -1 : ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }

@@ -57,6 +57,7 @@ int Ftruncate(int fd, off_t length);
 ssize_t Flistxattr(int fd, char* names, size_t size);
 ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
 int Fsetxattr(int fd, const char* name, const void* value, size_t size);
+int Fremovexattr(int fd, const char* name);
 // faccessat(2) with the effective ids, as the kernel checks them on open.
 int AccessEffective(const char* path, int mode);
 // realpath(3): the result is the caller's to free, nullptr on failure.

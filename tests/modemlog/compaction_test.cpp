@@ -75,6 +75,18 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     return entries;
 }
 
+// Appends through a process of its own, opening the log by name as a modem driver does.
+void AppendAsAnotherProcess(const std::string& path, const std::string& bytes) {
+    if (const pid_t child = fork(); child == 0) {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        _exit(fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) ? 0 : 1);
+    } else {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not append";
+    }
+}
+
 using Fault = FaultPlan::Fault;
 using ScopedFault = FaultPlan;
 
@@ -528,6 +540,56 @@ TEST_F(CompactionTest, ABackupThatGrowsMeanwhileStays) {
     EXPECT_EQ(ReadFileBytes(m_log), m_before);
     EXPECT_EQ(ReadFileBytes(m_backup), m_before + "late\r\n");
     EXPECT_FALSE(FileExists(m_temp));
+}
+
+// A writer that opens the log for each write and is in the middle of a line at the swap: what it
+// wrote in the instant before went to the old file, the backup, and the rest of the line to the
+// new log. The next compaction puts the line together again, as the writer wrote it.
+TEST_F(CompactionTest, ALineWrittenAcrossTheSwapIsWholeAfterTheNextRun) {
+    const std::string c2 = Marked("06-11-1998 08:00:00", u8"接続が確立しました。");
+    const std::string s2 = Marked("06-11-1998 09:00:00", u8"セッションの統計");
+    const std::string c3 = Marked("06-12-1998 10:00:00", u8"接続を確立しました。");
+    struct Case {
+        const char* name;
+        std::string read, late, after, want;
+    };
+    const Case kCases[] = {
+        {"its start read, its middle late, its end after the swap", "06-11-1998 08:0",
+         "0:00 - " + Sjis(u8"接続が"), Sjis(u8"確立しました。") + "\r\n" + c3, c2 + c3},
+        {"the old file finishes it and begins the next", "06-11-1998 08:0",
+         "0:00 - " + Conn() + "\r\n06-11-1998 09",
+         ":00:00 - " + Sjis(u8"セッションの統計") + "\r\n", c2 + s2},
+        {"a whole line late for the swap, before the new file's", "", c2, c3, c2 + c3},
+        {"marked only once put together", "", "06-11-1998 08:00:00 - " + Sjis(u8"接続が確"),
+         Sjis(u8"立しました。") + "\r\n", c2},
+        {"its CR late, its LF after the swap", "06-11-1998 08:00:00 - " + Conn(), "\r", "\n" + c3,
+         c2 + c3},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_backup);
+        fs::remove(m_log);
+        WriteFileBytes(m_log, m_before + c.read);
+        bool late = false;
+        Outcome first;
+        {
+            // The writer's bytes that come in the instant before the swap go to the old file.
+            FaultPlan plan;
+            plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
+                if (!late && (call.op == sys::Op::Exchange || call.op == sys::Op::Rename)) {
+                    late = true;
+                    AppendAsAnotherProcess(m_log, c.late);
+                }
+                return 0;
+            });
+            first = CompactLog(m_log);
+        }
+        ASSERT_TRUE(late);
+        EXPECT_EQ(first, Compacted());
+        AppendAsAnotherProcess(m_log, c.after);
+        EXPECT_EQ(CompactLog(m_log), Compacted());
+        EXPECT_EQ(ReadFileBytes(m_log), m_after + c.want);
+    }
 }
 
 TEST_F(CompactionTest, ALeftoverThatHoldsLinesTheLogLacksIsLeftAlone) {

@@ -522,9 +522,9 @@ TEST_F(LiveLog, ARunKilledRightAfterItsSwapLeavesNoLineToTheTemporaryFileAlone) 
 
 // Case: a driver that opens, writes one byte and closes; and one that may not block.
 
-// Not yet met: a byte that lands in the old file in the instant of the swap is handed back after
-// bytes the driver wrote meanwhile, and the line is torn. Enabled again once the swap holds it.
-TEST_F(LiveLog, DISABLED_ADriverWritingOneByteAtATimeGetsEveryLineWhole) {
+// Bytes that land in the old file in the instant of the swap, in the middle of a line whose rest
+// goes to the new log, are put back in their place by the next compaction.
+TEST_F(LiveLog, ADriverWritingOneByteAtATimeGetsEveryLineWhole) {
     Driver driver(m_log, Driver::Style::OneBytePerOpen, 5us);
     Figures f;
     for (int run = 0; run < 20; ++run) {
