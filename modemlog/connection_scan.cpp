@@ -2,65 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "modemlog/log_time.h"
 #include "modemlog/marker_scanner.h"
+#include "modemlog/month_filter.h"
 
 namespace {
-
-unsigned Digit(char c) {
-    return static_cast<unsigned char>(c) - unsigned{'0'};
-}
-
-bool IsDigit(char c) {
-    return Digit(c) <= 9;
-}
-
-// Most pieces of a long log lie in months far from the period. Where a stamp's month and year
-// columns are digits, those are its month and year whichever way its fields are read, and each
-// other field, two columns wide, reads as -9 to 99: whether any such reading can fall within the
-// period is decided once for a run of pieces of one month.
-class MonthFilter {
-public:
-    explicit MonthFilter(TimeValueConverter& converter) : m_converter(converter) {}
-
-    bool MayCount(const char* piece) {
-        // Column by column, so that nothing past a NUL is read; the separators may be anything
-        // else.
-        if (!IsDigit(piece[0]) || !IsDigit(piece[1]) || !piece[2] || !piece[3] || !piece[4] ||
-            !piece[5] || !IsDigit(piece[6]) || !IsDigit(piece[7]) || !IsDigit(piece[8]) ||
-            !IsDigit(piece[9]))
-            return true;
-        // The month's two bytes and the year's four as one number.
-        uint32_t year;
-        std::memcpy(&year, piece + 6, sizeof year);
-        uint16_t month;
-        std::memcpy(&month, piece, sizeof month);
-        const uint64_t key = uint64_t{year} << 16 | month;
-        if (key != m_monthKey)
-            JudgeMonth(piece, key);
-        return m_monthMayCount;
-    }
-
-private:
-    __attribute__((noinline)) void JudgeMonth(const char* piece, uint64_t key) {
-        const int month = static_cast<int>(Digit(piece[0]) * 10 + Digit(piece[1]));
-        const int year = static_cast<int>(Digit(piece[6]) * 1000 + Digit(piece[7]) * 100 +
-                                          Digit(piece[8]) * 10 + Digit(piece[9]));
-        struct tm earliest = {}, latest = {};
-        earliest.tm_year = latest.tm_year = year - 1900;
-        earliest.tm_mon = latest.tm_mon = month - 1;
-        earliest.tm_mday = earliest.tm_hour = earliest.tm_min = earliest.tm_sec = -9;
-        latest.tm_mday = latest.tm_hour = latest.tm_min = latest.tm_sec = 99;
-        m_monthKey = key;
-        m_monthMayCount = m_converter.MayReach(earliest, latest);
-    }
-
-    TimeValueConverter& m_converter;    // the total's own, whose looks it shares
-    uint64_t m_monthKey = ~uint64_t{0}; // the month and year bytes last judged, never all ones
-    bool m_monthMayCount = true;
-};
 
 // The totaling state machine of one period, fed the time values of the pieces with a marker.
 class PeriodTotal {
@@ -103,6 +50,10 @@ public:
         if (m_filter.MayCount(piece))
             Count(piece, connection, session);
     }
+    void WholeLine(const char* piece, size_t, bool connection, bool session) override {
+        Piece(piece, connection, session);
+    }
+    MonthFilter* PieceFilter() override { return &m_filter; }
 
     int64_t Total() const { return m_total.Total(); }
 
@@ -134,6 +85,10 @@ public:
         for (PeriodTotal& total : m_totals)
             total.Piece(t, connection, session);
     }
+    void WholeLine(const char* piece, size_t, bool connection, bool session) override {
+        Piece(piece, connection, session);
+    }
+    MonthFilter* PieceFilter() override { return &m_filter; }
 
     std::vector<int64_t> Totals() const {
         std::vector<int64_t> totals;

@@ -6,6 +6,11 @@ void MarkerLineCopy::Piece(const char*, bool, bool) {
     m_lineHasMarker = true;
 }
 
+void MarkerLineCopy::WholeLine(const char* piece, size_t size, bool, bool) {
+    Write(piece, size);
+    LineEnd(true);
+}
+
 void MarkerLineCopy::LongLineStart(int64_t offset) {
     m_heldFrom = offset;
 }

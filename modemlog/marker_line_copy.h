@@ -21,6 +21,7 @@ public:
         : m_log(log), m_out(out), m_copied(std::move(copied)), m_skip(skip) {}
 
     void Piece(const char*, bool, bool) override;
+    void WholeLine(const char* piece, size_t size, bool, bool) override;
     void LongLineStart(int64_t offset) override;
     void LineBytes(const char* data, size_t size) override;
     void LineEnd(bool hadMarker) override;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t kPieceBytes = 255; // what fgets into 256 bytes delivers at most
 // Read at once, small enough that the search finds the bytes still in the cache that the read
 // left them in; a line longer than this is streamed piece by piece.
 constexpr size_t kBlockBytes = 256 << 10;
@@ -20,7 +19,8 @@ constexpr size_t kSpareBytes = kMarkerSearchSlack;
 
 class Scanner {
 public:
-    Scanner(TextStream& log, MarkerVisitor& visitor) : m_log(log), m_visitor(visitor) {}
+    Scanner(TextStream& log, MarkerVisitor& visitor)
+        : m_log(log), m_visitor(visitor), m_filter(visitor.PieceFilter()) {}
 
     bool Run() {
         std::unique_ptr<char[]> buffer(new char[kBlockBytes + kSpareBytes]());
@@ -58,7 +58,7 @@ private:
         }
         MarkerLine lines[kLineBatch];
         for (;;) {
-            const size_t found = FindMarkerLines(p, end, lines, kLineBatch);
+            const size_t found = FindMarkerLines(p, end, lines, kLineBatch, m_filter);
             for (size_t i = 0; i < found; ++i)
                 Marked(p + (lines[i].begin - p), lines[i]);
             if (found < kLineBatch)
@@ -67,27 +67,24 @@ private:
         }
     }
 
-    // A line holding a marker text, at `begin` in the block buffer. One that fits a piece and has
-    // no NUL is that piece, and its texts are all that strstr would find in it; any other goes
-    // piece by piece.
+    // A line holding a marker text, at `begin` in the block buffer; one that is not one piece
+    // goes piece by piece.
     void Marked(char* begin, const MarkerLine& line) {
         const size_t raw = size_t(line.end - begin);
-        const size_t size = raw >= 2 && line.end[-2] == '\r' ? raw - 1 : raw;
-        if (size > kPieceBytes || line.nul) {
+        if (!IsOnePiece(line)) {
             LinePart(begin, raw, true);
             return;
         }
         // The piece in place: its CR LF made LF and a NUL after it, on the byte after the line
         // (the next line's first, or the buffer's spare end) where the line ends in a bare LF.
         // Both bytes are put back, since the next line or the next block may need them.
+        const size_t size = TextModeSize(line);
         char* const lineEnd = begin + size - 1;
         const char lastByte = *lineEnd, afterByte = lineEnd[1];
         *lineEnd = '\n';
         lineEnd[1] = '\0';
         const unsigned kinds = line.kinds;
-        m_visitor.Piece(begin, kinds & kConnectionMarker, kinds & kSessionMarker);
-        m_visitor.LineBytes(begin, size);
-        m_visitor.LineEnd(true);
+        m_visitor.WholeLine(begin, size, kinds & kConnectionMarker, kinds & kSessionMarker);
         *lineEnd = lastByte;
         lineEnd[1] = afterByte;
     }
@@ -146,6 +143,7 @@ private:
 
     TextStream& m_log;
     MarkerVisitor& m_visitor;
+    MonthFilter* const m_filter;
     bool m_openLine = false; // the current line began in an earlier block
     bool m_openLineHadMarker = false;
     std::string m_line;

@@ -5,6 +5,8 @@
 
 #include "platform/text_stream.h"
 
+class MonthFilter;
+
 // Finds, in file order, the line pieces of a log that carry a marker, with exactly the result of
 // reading the log with fgets into 256 bytes in text mode and searching each piece with strstr,
 // but by searching whole blocks at once: lines without a marker are never looked at one by one.
@@ -14,6 +16,18 @@ public:
 
     // A piece carrying a marker: NUL-terminated, at most 255 bytes, as fgets delivers it.
     virtual void Piece(const char* piece, bool connection, bool session) = 0;
+
+    // A line of ordinary length with a marker, which is its one piece: Piece, LineBytes and
+    // LineEnd at once, in one call for the many marker lines of a dense log.
+    virtual void WholeLine(const char* piece, size_t size, bool connection, bool session) {
+        Piece(piece, connection, session);
+        LineBytes(piece, size);
+        LineEnd(true);
+    }
+
+    // Where every piece that this visitor takes must pass a filter: the scan may then leave out
+    // unseen any line of one piece that the filter rejects.
+    virtual MonthFilter* PieceFilter() { return nullptr; }
 
     // The bytes of a line that has, or may yet turn out to have, a marker piece, in text-mode form
     // (its CR LF read as LF), in one or more calls; then LineEnd says whether it had one.

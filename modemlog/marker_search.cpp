@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <iterator>
 
 #include "modemlog/markers.h"
+#include "modemlog/month_filter.h"
 
 namespace {
 
@@ -125,10 +127,31 @@ constexpr size_t ShortestTail() {
 }
 constexpr size_t kShortestTail = ShortestTail();
 
-// The kinds of the marker texts whose run would begin at `anchor`, each checked whole.
+// The most bytes that any text has before its anchor, and from its anchor on.
+constexpr size_t MostBefore() {
+    size_t most = 0;
+    for (const Expected& e : kExpected)
+        most = e.anchorAt > most ? e.anchorAt : most;
+    return most;
+}
+constexpr size_t MostFrom() {
+    size_t most = 0;
+    for (const Expected& e : kExpected)
+        most = e.size - e.anchorAt > most ? e.size - e.anchorAt : most;
+    return most;
+}
+
+// The kinds of the marker texts whose run would begin at `anchor`, each checked whole. Where
+// every text fits around it, all are compared without a branch between them: which wording a
+// line holds is a coin toss that no predictor guesses.
 unsigned KindsAt(const char* begin, const char* anchor, const char* end) {
     unsigned kinds = 0;
     const size_t before = size_t(anchor - begin), after = size_t(end - anchor);
+    if (before >= MostBefore() && after >= MostFrom()) {
+        for (const Expected& e : kExpected)
+            kinds |= std::memcmp(anchor - e.anchorAt, e.text, e.size) == 0 ? e.kind : 0;
+        return kinds;
+    }
     for (const Expected& e : kExpected) {
         if (!(kinds & e.kind) && *anchor == e.first && e.anchorAt <= before &&
             e.size - e.anchorAt <= after && std::memcmp(anchor - e.anchorAt, e.text, e.size) == 0)
@@ -151,6 +174,22 @@ MarkerHit CheckCandidates(const char* begin, const char* step, Mask mask, const 
 constexpr size_t kConnLast = kConnectionRun.size - 1;
 constexpr size_t kSessLast = kSessionRun.size - 1;
 constexpr size_t kLastProbe = kConnLast > kSessLast ? kConnLast : kSessLast;
+
+constexpr bool TextsReachTenBytes() {
+    for (const MarkerText& marker : kMarkerTexts) {
+        if (marker.size < 10)
+            return false;
+    }
+    return true;
+}
+// The filter then reads the ten bytes of a stamp within the line, where the bytes in place are
+// the piece's.
+static_assert(TextsReachTenBytes(), "a marker text is ten bytes long at least");
+
+// A line of one piece whose stamp the filter rejects: nothing in it can count.
+bool Dropped(const MarkerLine& line, MonthFilter& filter) {
+    return IsOnePiece(line) && !filter.MayCount(line.begin);
+}
 
 #ifdef __x86_64__
 struct Step {
@@ -208,108 +247,272 @@ __attribute__((target("avx2"), always_inline)) inline unsigned WideCandidates(co
     return unsigned(_mm256_movemask_epi8(_mm256_or_si256(conn, sess)));
 }
 
-// Places of `c` among the 32 from `q` on.
-__attribute__((target("avx2"), always_inline)) inline unsigned WideBytes(const char* q, char c) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
+// The search goes a chunk at a time. First, without a branch, the candidate places and the line
+// feeds of each 64 bytes as bit masks; then the candidates one by one, each line's ends read off
+// the masks. A chunk's masks stay in the first-level cache, and the marker lines of a dense log
+// cost no vector search of their own.
+constexpr size_t kChunkWords = 64;
+constexpr size_t kChunkBytes = 64 * kChunkWords;
+
+struct ChunkMasks {
+    uint64_t candidates[kChunkWords];
+    // Those of the chunk's words from [1] on, with the word before the chunk at [0] and the one
+    // after it last, each 0 where the block has no such word.
+    uint64_t lineFeeds[kChunkWords + 2];
+    uint64_t words; // a bit for each word of candidates that is not 0
+    bool nul;       // a NUL stands in the chunk
+};
+
+// Places of the byte in every lane of `c` among the 32 of `v`.
+__attribute__((target("avx2"), always_inline)) inline unsigned WideBytes32(__m256i v, __m256i c) {
+    return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c)));
 }
 
-// The byte after the LF that ends the line around `at`, reading into the slack; `nul` is set
-// when a NUL stands on the way.
-__attribute__((target("avx2"), always_inline)) inline const char* WideLineEnd(const char* at,
-                                                                              bool* nul) {
-    for (const char* q = at;; q += 32) {
-        const unsigned zeros = WideBytes(q, '\0');
-        if (const unsigned lfs = WideBytes(q, '\n')) {
-            const unsigned lf = unsigned(__builtin_ctz(lfs));
-            *nul |= (zeros & ((1u << lf) - 1)) != 0;
-            return q + lf + 1;
-        }
-        *nul |= zeros != 0;
+// The masks of the `size` bytes from `c` on (at most a chunk, all before the block's end `end`),
+// where no anchor may lie past `last`. The word before the chunk is left as the caller set it.
+// Whole words read no byte past the chunk but the probes' few into the next; a last word cut
+// short has its bytes past the chunk masked off, and reads its second half only when some of it
+// lies inside, so that no read goes further past the block than the slack allows.
+__attribute__((target("avx2"))) void WideChunkMasks(const char* c, size_t size, const char* end,
+                                                    const char* last, ChunkMasks* m) {
+    const Probes probes = MakeProbes();
+    const __m256i lf = _mm256_set1_epi8('\n'), zero = _mm256_setzero_si256();
+    __m256i lowest = _mm256_set1_epi8(-1);
+    const size_t whole = size / 64, words = (size + 63) / 64;
+    uint64_t nonEmpty = 0;
+    for (size_t w = 0; w < whole; ++w) {
+        const char* const q = c + 64 * w;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+        const uint64_t candidates =
+            uint64_t{WideCandidates(probes, q)} | uint64_t{WideCandidates(probes, q + 32)} << 32;
+        m->candidates[w] = candidates;
+        m->lineFeeds[w + 1] = uint64_t{WideBytes32(low, lf)} | uint64_t{WideBytes32(high, lf)}
+                                                                   << 32;
+        lowest = _mm256_min_epu8(lowest, _mm256_min_epu8(low, high));
+        nonEmpty |= uint64_t{candidates != 0} << w;
     }
+    bool nul = WideBytes32(lowest, zero) != 0;
+    if (whole < words) {
+        const char* const q = c + 64 * whole;
+        const uint64_t inside = (uint64_t{1} << (size % 64)) - 1;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        uint64_t candidates = WideCandidates(probes, q), lineFeeds = WideBytes32(low, lf),
+                 zeros = WideBytes32(low, zero);
+        if (size % 64 > 32) {
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+            candidates |= uint64_t{WideCandidates(probes, q + 32)} << 32;
+            lineFeeds |= uint64_t{WideBytes32(high, lf)} << 32;
+            zeros |= uint64_t{WideBytes32(high, zero)} << 32;
+        }
+        m->candidates[whole] = candidates & inside;
+        m->lineFeeds[whole + 1] = lineFeeds & inside;
+        nul = nul || (zeros & inside) != 0;
+        nonEmpty |= uint64_t{(candidates & inside) != 0} << whole;
+    }
+    // The word after the chunk, as far as it lies before the block's end.
+    uint64_t after = 0;
+    if (const char* const q = c + size; q < end) {
+        const size_t left = size_t(end - q);
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        after = WideBytes32(low, lf);
+        if (left > 32) {
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+            after |= uint64_t{WideBytes32(high, lf)} << 32;
+        }
+        if (left < 64)
+            after &= (uint64_t{1} << left) - 1;
+    }
+    m->lineFeeds[words + 1] = after;
+    // Near the block's end, too few bytes follow a place for any text to begin there.
+    if (last < c + 64 * words - 1) {
+        const size_t allowed = last < c ? 0 : size_t(last - c) + 1;
+        for (size_t w = allowed / 64; w < words; ++w) {
+            m->candidates[w] &= w == allowed / 64 ? (uint64_t{1} << (allowed % 64)) - 1 : 0;
+            if (!m->candidates[w])
+                nonEmpty &= ~(uint64_t{1} << w);
+        }
+    }
+    m->words = nonEmpty;
+    m->nul = nul;
 }
 
-// The first byte of the line around `at`, no earlier than `from`; `nul` is set when a NUL stands
-// on the way. Two steps at a time: a marker text usually stands more than 32 bytes into its line.
-__attribute__((target("avx2"), always_inline)) inline const char*
-WideLineStart(const char* from, const char* at, bool* nul) {
-    for (; at - from >= 64; at -= 64) {
-        const uint64_t zeros = uint64_t{WideBytes(at - 32, '\0')} << 32 | WideBytes(at - 64, '\0');
-        const uint64_t lfs = uint64_t{WideBytes(at - 32, '\n')} << 32 | WideBytes(at - 64, '\n');
-        if (lfs) {
-            const unsigned lf = unsigned(63 - __builtin_clzll(lfs));
-            *nul |= lf < 63 && (zeros >> (lf + 1)) != 0;
-            return at - 64 + lf + 1;
-        }
-        *nul |= zeros != 0;
-    }
-    // Byte by byte, not memrchr: a call would cost the search its vector constants in registers.
-    for (; at > from && at[-1] != '\n'; --at)
-        *nul |= at[-1] == '\0';
-    return at;
+struct Probes512 {
+    __m512i conn0, connLast, sess0, sessLast;
+};
+
+// The candidate places among the 64 from `q` on within `inside`, whose first bytes are `v0`.
+__attribute__((target("avx512bw,avx512f"), always_inline)) inline uint64_t
+Candidates512(const Probes512& p, const char* q, __mmask64 inside, __m512i v0) {
+    const __m512i vConn = _mm512_maskz_loadu_epi8(inside, q + kConnLast);
+    const __m512i vSess = _mm512_maskz_loadu_epi8(inside, q + kSessLast);
+    const __mmask64 conn = _mm512_mask_cmpeq_epi8_mask(
+        _mm512_mask_cmpeq_epi8_mask(inside, v0, p.conn0), vConn, p.connLast);
+    const __mmask64 sess = _mm512_mask_cmpeq_epi8_mask(
+        _mm512_mask_cmpeq_epi8_mask(inside, v0, p.sess0), vSess, p.sessLast);
+    return uint64_t{_kor_mask64(conn, sess)};
 }
+
+// WideChunkMasks where the processor has AVX-512BW: a word at a time, each probe's test masking
+// the next, with half the instructions; loads past the chunk are masked off rather than cut.
+__attribute__((target("avx512bw,avx512f"))) void
+Wide512ChunkMasks(const char* c, size_t size, const char* end, const char* last, ChunkMasks* m) {
+    const Probes512 probes{_mm512_set1_epi8(kConnectionRun.bytes[0]),
+                           _mm512_set1_epi8(kConnectionRun.bytes[kConnLast]),
+                           _mm512_set1_epi8(kSessionRun.bytes[0]),
+                           _mm512_set1_epi8(kSessionRun.bytes[kSessLast])};
+    const __m512i lf = _mm512_set1_epi8('\n');
+    __m512i lowest = _mm512_set1_epi8(-1);
+    const size_t whole = size / 64, words = (size + 63) / 64;
+    uint64_t nonEmpty = 0;
+    for (size_t w = 0; w < whole; ++w) {
+        const char* const q = c + 64 * w;
+        const __m512i v0 = _mm512_loadu_si512(q);
+        const uint64_t candidates = Candidates512(probes, q, ~__mmask64{0}, v0);
+        m->candidates[w] = candidates;
+        m->lineFeeds[w + 1] = _mm512_cmpeq_epi8_mask(v0, lf);
+        lowest = _mm512_min_epu8(lowest, v0);
+        nonEmpty |= uint64_t{candidates != 0} << w;
+    }
+    bool nul = _mm512_cmpeq_epi8_mask(lowest, _mm512_setzero_si512()) != 0;
+    if (whole < words) {
+        const char* const q = c + 64 * whole;
+        const __mmask64 inside = (uint64_t{1} << (size % 64)) - 1;
+        const __m512i v0 = _mm512_maskz_loadu_epi8(inside, q);
+        const uint64_t candidates = Candidates512(probes, q, inside, v0);
+        m->candidates[whole] = candidates;
+        m->lineFeeds[whole + 1] = _mm512_mask_cmpeq_epi8_mask(inside, v0, lf);
+        nul = nul || _mm512_mask_cmpeq_epi8_mask(inside, v0, _mm512_setzero_si512()) != 0;
+        nonEmpty |= uint64_t{candidates != 0} << whole;
+    }
+    uint64_t after = 0;
+    if (const char* const q = c + size; q < end) {
+        const size_t left = size_t(end - q);
+        const __mmask64 inside = left < 64 ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
+        after = _mm512_mask_cmpeq_epi8_mask(inside, _mm512_maskz_loadu_epi8(inside, q), lf);
+    }
+    m->lineFeeds[words + 1] = after;
+    if (last < c + 64 * words - 1) {
+        const size_t allowed = last < c ? 0 : size_t(last - c) + 1;
+        for (size_t w = allowed / 64; w < words; ++w) {
+            m->candidates[w] &= w == allowed / 64 ? (uint64_t{1} << (allowed % 64)) - 1 : 0;
+            if (!m->candidates[w])
+                nonEmpty &= ~(uint64_t{1} << w);
+        }
+    }
+    m->words = nonEmpty;
+    m->nul = nul;
+}
+
+using ChunkMasker = void (*)(const char*, size_t, const char*, const char*, ChunkMasks*);
 
 // The marker lines of a block as its candidates come, in order. A candidate that holds a marker
-// text either falls in the line last found, adding its kinds, or begins the next line.
+// text either falls in the line last found, adding its kinds, or begins the next line, unless the
+// filter drops that line.
 struct LineGathering {
     const char* from;
     const char* end;
     MarkerLine* lines;
     size_t capacity;
+    MonthFilter* filter;
     size_t found = 0;
     MarkerLine open{nullptr, nullptr, 0, false};
+    const char* passed = nullptr; // candidates before this need no look: their line is settled
 
-    // The candidates of one step; false once the batch is full.
-    __attribute__((target("avx2"), always_inline)) bool Take(const char* q, unsigned mask) {
+    // The first byte of the line around the place at bit `bit` of word `w`: in that word or the
+    // one before, as a short line's start nearly always is, chosen without a branch.
+    const char* LineStart(const char* c, const ChunkMasks& m, size_t w, unsigned bit) const {
+        const uint64_t here = m.lineFeeds[w + 1] & ((uint64_t{1} << bit) - 1);
+        const uint64_t back = uint64_t{0} - uint64_t{here == 0}; // all ones for the word before
+        const uint64_t word = here | (m.lineFeeds[w] & back);
+        const char* const base = c + 64 * w - (64 & back);
+        if (__builtin_expect(word != 0, 1))
+            return base + 64 - unsigned(__builtin_clzll(word));
+        if (base <= from)
+            return from;
+        const void* lf = memrchr(from, '\n', size_t(base - from));
+        return lf ? static_cast<const char*>(lf) + 1 : from;
+    }
+
+    // The byte after the LF that ends that line, looked for the same way.
+    const char* LineEnd(const char* c, const ChunkMasks& m, size_t w, unsigned bit) const {
+        const uint64_t here = m.lineFeeds[w + 1] & (~uint64_t{0} << bit);
+        const uint64_t on = uint64_t{0} - uint64_t{here == 0}; // all ones for the word after
+        const uint64_t word = here | (m.lineFeeds[w + 2] & on);
+        const char* const base = c + 64 * w + (64 & on);
+        if (__builtin_expect(word != 0, 1))
+            return base + unsigned(__builtin_ctzll(word)) + 1;
+        // `end` follows an LF, which lies past these two words.
+        const char* const beyond = base + 64;
+        return static_cast<const char*>(std::memchr(beyond, '\n', size_t(end - beyond))) + 1;
+    }
+
+    // The candidates of one chunk; false once the batch is full. The open line is kept in a
+    // local, whose fields stay in registers: stored field by field and copied whole, it would
+    // cost a stalled load each time.
+    bool Take(const char* c, size_t size, const ChunkMasks& m) {
         constexpr unsigned kBoth = kConnectionMarker | kSessionMarker;
-        for (; mask; mask &= mask - 1) {
-            const char* const anchor = q + __builtin_ctz(mask);
-            const bool inOpen = anchor < open.end;
-            if (inOpen && open.kinds == kBoth)
-                continue;
-            const unsigned kinds = KindsAt(from, anchor, end);
-            if (!kinds)
-                continue;
-            if (inOpen) {
-                open.kinds |= kinds;
-                continue;
+        MarkerLine line = open;
+        const char* settled = passed;
+        bool room = true;
+        for (uint64_t words = m.words; room && words; words &= words - 1) {
+            const size_t w = unsigned(__builtin_ctzll(words));
+            for (uint64_t mask = m.candidates[w]; mask; mask &= mask - 1) {
+                const unsigned bit = unsigned(__builtin_ctzll(mask));
+                const char* const anchor = c + 64 * w + bit;
+                if (anchor < settled)
+                    continue;
+                if (anchor < line.end) {
+                    line.kinds |= KindsAt(from, anchor, end);
+                    if (line.kinds == kBoth)
+                        settled = line.end;
+                    continue;
+                }
+                MarkerLine next{LineStart(c, m, w, bit), LineEnd(c, m, w, bit), 0, false};
+                // The chunk's own flag tells for a line within it, nearly every line.
+                const bool unsure = m.nul | (next.begin < c) | (next.end > c + size);
+                next.nul = __builtin_expect(unsure, 0) &&
+                           std::memchr(next.begin, '\0', size_t(next.end - next.begin));
+                if (filter && Dropped(next, *filter)) {
+                    settled = next.end;
+                    continue;
+                }
+                next.kinds = KindsAt(from, anchor, end);
+                if (!next.kinds)
+                    continue;
+                if (line.begin) {
+                    lines[found++] = line;
+                    if (found == capacity) {
+                        room = false;
+                        break;
+                    }
+                }
+                line = next;
+                if (line.kinds == kBoth)
+                    settled = line.end;
             }
-            if (open.begin) {
-                lines[found++] = open;
-                if (found == capacity)
-                    return false;
-            }
-            open.nul = false;
-            open.begin = WideLineStart(from, anchor, &open.nul);
-            open.end = WideLineEnd(anchor, &open.nul); // before `end`, which follows an LF
-            open.kinds = kinds;
         }
-        return true;
+        open = line;
+        passed = settled;
+        return room;
     }
 };
 
-// One pass of 32-byte steps over the block, two at a time where the block allows.
-__attribute__((target("avx2"))) size_t WideFindLines(const char* from, const char* end,
-                                                     MarkerLine* lines, size_t capacity) {
+size_t WideFindLines(ChunkMasker masker, const char* from, const char* end, MarkerLine* lines,
+                     size_t capacity, MonthFilter* filter) {
     if (size_t(end - from) < kShortestTail || capacity == 0)
         return 0;
     // An anchor past this leaves too few bytes for any text; KindsAt checks each one exactly.
     const char* const last = end - kShortestTail;
-    LineGathering gathering{from, end, lines, capacity};
-    const Probes probes = MakeProbes();
-    const char* q = from;
-    for (; last - q >= 64; q += 64) {
-        const unsigned low = WideCandidates(probes, q), high = WideCandidates(probes, q + 32);
-        if (__builtin_expect((low | high) != 0, 0) &&
-            (!gathering.Take(q, low) || !gathering.Take(q + 32, high)))
+    LineGathering gathering{from, end, lines, capacity, filter};
+    ChunkMasks masks;
+    masks.lineFeeds[0] = 0;
+    for (const char* c = from; c <= last; c += kChunkBytes) {
+        const size_t size = std::min(kChunkBytes, size_t(end - c));
+        masker(c, size, end, last, &masks);
+        if (!gathering.Take(c, size, masks))
             return gathering.found;
-    }
-    for (; q <= last; q += 32) {
-        unsigned mask = WideCandidates(probes, q);
-        if (last - q < 31)
-            mask &= (2u << unsigned(last - q)) - 1;
-        if (!gathering.Take(q, mask))
-            return gathering.found;
+        masks.lineFeeds[0] = masks.lineFeeds[kChunkWords];
     }
     if (gathering.open.begin)
         lines[gathering.found++] = gathering.open;
@@ -318,6 +521,7 @@ __attribute__((target("avx2"))) size_t WideFindLines(const char* from, const cha
 
 // Asked while static objects are made, so the processor's features are read here first.
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHasAvx512 = kHasAvx2 && __builtin_cpu_supports("avx512bw");
 #endif
 
 } // namespace
@@ -367,20 +571,32 @@ MarkerHit FindMarkerText(const char* begin, const char* from, const char* end) {
     return MarkerHit{nullptr, 0};
 }
 
-size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity) {
+size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity,
+                       MonthFilter* filter) {
 #ifdef __x86_64__
+    if (kHasAvx512)
+        return WideFindLines(Wide512ChunkMasks, from, end, lines, capacity, filter);
     if (kHasAvx2)
-        return WideFindLines(from, end, lines, capacity);
+        return WideFindLines(WideChunkMasks, from, end, lines, capacity, filter);
 #endif
-    return FindMarkerLinesNarrow(from, end, lines, capacity);
+    return FindMarkerLinesNarrow(from, end, lines, capacity, filter);
 }
 
-size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines,
-                             size_t capacity) {
+size_t FindMarkerLinesAvx2(const char* from, const char* end, MarkerLine* lines, size_t capacity,
+                           MonthFilter* filter) {
+#ifdef __x86_64__
+    if (kHasAvx2)
+        return WideFindLines(WideChunkMasks, from, end, lines, capacity, filter);
+#endif
+    return FindMarkerLinesNarrow(from, end, lines, capacity, filter);
+}
+
+size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines, size_t capacity,
+                             MonthFilter* filter) {
     size_t found = 0;
     for (MarkerHit hit; found < capacity && (hit = FindMarkerText(from, from, end)).anchor;) {
         const void* before = memrchr(from, '\n', size_t(hit.anchor - from));
-        MarkerLine& line = lines[found++];
+        MarkerLine& line = lines[found];
         line.begin = before ? static_cast<const char*>(before) + 1 : from;
         line.end =
             static_cast<const char*>(std::memchr(hit.anchor, '\n', size_t(end - hit.anchor))) + 1;
@@ -390,6 +606,8 @@ size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* line
             line.kinds |= hit.kinds;
         line.nul = std::memchr(line.begin, '\0', size_t(line.end - line.begin)) != nullptr;
         from = line.end;
+        if (!filter || !Dropped(line, *filter))
+            ++found;
     }
     return found;
 }

@@ -27,11 +27,33 @@ struct MarkerLine {
     bool nul;
 };
 
+// What fgets into 256 bytes delivers at most.
+inline constexpr size_t kPieceBytes = 255;
+
+// The line's length as text mode reads it, its CR LF as LF.
+inline size_t TextModeSize(const MarkerLine& line) {
+    const size_t raw = size_t(line.end - line.begin);
+    return raw >= 2 && line.end[-2] == '\r' ? raw - 1 : raw;
+}
+
+// A line that fits a piece and has no NUL is that one piece, and its texts are all that strstr
+// would find in it.
+inline bool IsOnePiece(const MarkerLine& line) {
+    return !line.nul && TextModeSize(line) <= kPieceBytes;
+}
+
+class MonthFilter;
+
 // The lines of whole lines [from, end) that hold a marker text, in order, as many as `capacity`;
 // returns how many. `from` begins a line, `end` follows an LF, and kMarkerSearchSlack bytes past
 // `end` are readable. A full batch may have more lines after it: search on from its last one's
-// end.
-size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity);
+// end. With a filter, a line of one piece that it rejects is left out, whatever it holds.
+size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity,
+                       MonthFilter* filter = nullptr);
 
-// FindMarkerLines as a processor without AVX2 runs it, for the tests to hold it to the same.
-size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines, size_t capacity);
+// FindMarkerLines as a processor without AVX-512 runs it, and one without AVX2 either, for the
+// tests to hold them to the same.
+size_t FindMarkerLinesAvx2(const char* from, const char* end, MarkerLine* lines, size_t capacity,
+                           MonthFilter* filter = nullptr);
+size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines, size_t capacity,
+                             MonthFilter* filter = nullptr);

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "modemlog/markers.h"
+#include "modemlog/month_filter.h"
+#include "support/fixtures.h"
 #include "support/sjis.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -176,10 +179,14 @@ std::vector<LineFound> PlainLines(const std::string& lines) {
     return found;
 }
 
-using LineFinder = size_t (*)(const char*, const char*, MarkerLine*, size_t);
+using LineFinder = size_t (*)(const char*, const char*, MarkerLine*, size_t, MonthFilter*);
+
+// Every way the search runs: the processor's widest, AVX2 and narrow.
+const LineFinder kLineFinders[] = {FindMarkerLines, FindMarkerLinesAvx2, FindMarkerLinesNarrow};
 
 // In batches of `batch` lines, each search going on from the last line found.
-std::vector<LineFound> LineSearch(LineFinder find, const std::string& lines, size_t batch) {
+std::vector<LineFound> LineSearch(LineFinder find, const std::string& lines, size_t batch,
+                                  MonthFilter* filter = nullptr) {
     std::string padded = lines;
     while (padded.size() < lines.size() + kMarkerSearchSlack)
         padded += Sjis(u8"確立しました。ｾｯｼｮﾝの統計");
@@ -188,7 +195,7 @@ std::vector<LineFound> LineSearch(LineFinder find, const std::string& lines, siz
     std::vector<LineFound> found;
     std::vector<MarkerLine> got(batch);
     for (const char* from = begin;;) {
-        const size_t n = find(from, end, got.data(), batch);
+        const size_t n = find(from, end, got.data(), batch, filter);
         for (size_t i = 0; i < n; ++i)
             found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin), got[i].kinds,
                              got[i].nul});
@@ -226,9 +233,87 @@ TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
         SCOPED_TRACE(seed);
         const std::vector<LineFound> want = PlainLines(lines);
         for (const size_t batch : {1, 2, 64}) {
-            ASSERT_EQ(LineSearch(FindMarkerLines, lines, batch), want) << "batch " << batch;
-            ASSERT_EQ(LineSearch(FindMarkerLinesNarrow, lines, batch), want) << "batch " << batch;
+            for (const LineFinder find : kLineFinders)
+                ASSERT_EQ(LineSearch(find, lines, batch), want) << "batch " << batch;
         }
+    }
+}
+
+// The wide search takes a block in chunks of 4096 bytes and words of 64, and finds a line's ends
+// in the word of its marker or the next one out: marker lines of every length, moved byte by
+// byte across those edges, with lines longer than two words and ones far longer than a chunk.
+TEST(MarkerSearch, FindsLinesAcrossWordAndChunkEdges) {
+    const std::string texts[] = {Sjis(u8"接続が確立しました。"), Sjis(u8"ｾｯｼｮﾝの統計"),
+                                 Sjis(u8"セッションの統計"), Sjis(u8"回線の統計"),
+                                 Sjis(u8"接続を確立しています。")};
+    std::mt19937 rng(7);
+    std::string body;
+    while (body.size() < 3 * 4096 + 500) {
+        const size_t before = rng() % 4 == 0 ? rng() % 300 : rng() % 40;
+        std::string line = "06-15-1998 10:00:00.00 - " + std::string(before, 'x');
+        line += texts[rng() % std::size(texts)];
+        if (rng() % 5 == 0)
+            line += texts[rng() % std::size(texts)];
+        line += std::string(rng() % 4 == 0 ? rng() % 200 : rng() % 20, 'y');
+        if (rng() % 60 == 0)
+            line += std::string(5000, 'z');
+        if (rng() % 40 == 0)
+            line.insert(line.size() / 2, 1, '\0');
+        body += line + (rng() % 3 ? "\r\n" : "\n");
+    }
+    for (size_t shift = 0; shift < 140; ++shift) {
+        const std::string lines = std::string(shift, 'p') + "\n" + body;
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        const std::vector<LineFound> want = PlainLines(lines);
+        for (const size_t batch : {1, 7, 64}) {
+            for (const LineFinder find : kLineFinders)
+                ASSERT_EQ(LineSearch(find, lines, batch), want) << "batch " << batch;
+        }
+    }
+}
+
+// A filter drops a line that is one piece (at most 255 bytes read in text mode, CR LF as one, no
+// NUL) when it rejects the stamp there; a longer line or one with a NUL goes on, since a later
+// piece, with a stamp of its own, may hold the marker.
+TEST(MarkerSearch, FilterDropsOnlyLinesOfOnePieceThatItRejects) {
+    ScopedTimeZone zone("UTC");
+    TimeValueConverter june(Utc(1998, 6, 1, 0, 0, 0), Utc(1998, 6, 30, 23, 59, 59));
+    MonthFilter filter(june);
+    const std::string marker = Sjis(u8"接続が確立しました。");
+    struct Line {
+        std::string bytes;
+        bool dropped;
+    };
+    std::vector<Line> cases;
+    for (const char* stamp :
+         {"01-15-1998 10:00:00.00 - ", "06-15-1998 10:00:00.00 - ", "garbage - "}) {
+        const bool rejected = stamp[0] == '0' && stamp[1] == '1';
+        for (const size_t textSize : {254, 255, 256, 300}) {
+            for (const bool crlf : {false, true}) {
+                for (const bool nul : {false, true}) {
+                    std::string line = stamp;
+                    line +=
+                        std::string(textSize - line.size() - marker.size() - 1, nul ? 'x' : 'y');
+                    if (nul)
+                        line[line.size() / 2] = '\0';
+                    line += marker + (crlf ? "\r\n" : "\n");
+                    cases.push_back({line, rejected && textSize <= 255 && !nul});
+                }
+            }
+        }
+    }
+    std::string lines;
+    std::vector<LineFound> want;
+    for (const Line& c : cases) {
+        if (!c.dropped)
+            want.push_back({lines.size(), lines.size() + c.bytes.size(), kConnectionMarker,
+                            c.bytes.find('\0') != std::string::npos});
+        lines += c.bytes;
+    }
+    ASSERT_LT(want.size(), cases.size());
+    for (const size_t batch : {1, 64}) {
+        for (const LineFinder find : kLineFinders)
+            EXPECT_EQ(LineSearch(find, lines, batch, &filter), want) << "batch " << batch;
     }
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/time_value.h"
+
+// Most pieces of a long log lie in months far from the period. Where a stamp's month and year
+// columns are digits, those are its month and year whichever way its fields are read, and each
+// other field, two columns wide, reads as -9 to 99: whether any such reading can fall within the
+// converter's range is decided once for a run of pieces of one month.
+class MonthFilter {
+public:
+    explicit MonthFilter(TimeValueConverter& converter) : m_converter(converter) {}
+
+    // False only where no reading of the piece's stamp can convert into the range. Reads the
+    // piece's first ten bytes, column by column, so that nothing past a NUL is read; the
+    // separators may be anything else.
+    bool MayCount(const char* piece) {
+        if (!IsDigit(piece[0]) || !IsDigit(piece[1]) || !piece[2] || !piece[3] || !piece[4] ||
+            !piece[5] || !IsDigit(piece[6]) || !IsDigit(piece[7]) || !IsDigit(piece[8]) ||
+            !IsDigit(piece[9]))
+            return true;
+        // The month's two bytes and the year's four as one number.
+        uint32_t year;
+        std::memcpy(&year, piece + 6, sizeof year);
+        uint16_t month;
+        std::memcpy(&month, piece, sizeof month);
+        const uint64_t key = uint64_t{year} << 16 | month;
+        if (key != m_monthKey)
+            JudgeMonth(piece, key);
+        return m_monthMayCount;
+    }
+
+private:
+    static bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9; }
+
+    void JudgeMonth(const char* piece, uint64_t key);
+
+    TimeValueConverter& m_converter;    // the total's own, whose looks it shares
+    uint64_t m_monthKey = ~uint64_t{0}; // the month and year bytes last judged, never all ones
+    bool m_monthMayCount = true;
+};
