@@ -425,12 +425,13 @@ struct LineGathering {
         const uint64_t here = m.lineFeeds[w + 1] & ((uint64_t{1} << bit) - 1);
         const uint64_t back = uint64_t{0} - uint64_t{here == 0}; // all ones for the word before
         const uint64_t word = here | (m.lineFeeds[w] & back);
-        const char* const base = c + 64 * w - (64 & back);
+        // Offsets from the chunk, so that no pointer before `from` is ever made.
         if (__builtin_expect(word != 0, 1))
-            return base + 64 - unsigned(__builtin_clzll(word));
-        if (base <= from)
+            return c + (64 * w + 64 - unsigned(__builtin_clzll(word)) - (64 & back));
+        const size_t searched = size_t(c - from) + 64 * w; // from `from` up to the word before
+        if (searched <= 64)
             return from;
-        const void* lf = memrchr(from, '\n', size_t(base - from));
+        const void* lf = memrchr(from, '\n', searched - 64);
         return lf ? static_cast<const char*>(lf) + 1 : from;
     }
 

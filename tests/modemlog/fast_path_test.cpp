@@ -101,8 +101,7 @@ struct Shape {
 
 // The third runs past two of the scanner's blocks, so that lines straddle their edges, with a
 // marker line every few lines, as a dense log has them.
-const Shape kShapes[] = {
-    {200, 40, 0}, {40, 400, 0}, {4, 12000, 0}, {3, 200, (1 << 20) + 77}};
+const Shape kShapes[] = {{200, 40, 0}, {40, 400, 0}, {4, 12000, 0}, {3, 200, (1 << 20) + 77}};
 
 } // namespace
 
