@@ -427,7 +427,8 @@ struct LineGathering {
         const uint64_t word = here | (m.lineFeeds[w] & back);
         // Offsets from the chunk, so that no pointer before `from` is ever made.
         if (__builtin_expect(word != 0, 1))
-            return c + (64 * w + 64 - unsigned(__builtin_clzll(word)) - (64 & back));
+            return c + (std::ptrdiff_t(64 * w + 64 - unsigned(__builtin_clzll(word))) -
+                        std::ptrdiff_t(64 & back));
         const size_t searched = size_t(c - from) + 64 * w; // from `from` up to the word before
         if (searched <= 64)
             return from;
