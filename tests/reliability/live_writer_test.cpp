@@ -427,6 +427,10 @@ TEST_F(LiveLog, CompactionsKilledAtEveryCallBesideADriverLoseNoLine) {
     for (const Kill& k : kills) {
         SCOPED_TRACE("killed at call " + std::to_string(k.call) +
                      (k.fromSwap ? " from the swap" : ""));
+        // Enough to go on through a compaction of an optimised build; under the sanitizers, where
+        // one takes a hundred times as long, a driver writing without end would grow the log
+        // faster than the compactions and the checks read it.
+        driver.AllowUpTo(driver.done() + 500);
         ASSERT_TRUE(driver.WaitFor(driver.done() + 5));
         const int before = driver.done();
         const ino_t inode = Inode(m_log);

@@ -160,6 +160,10 @@ int Driver::Run(const std::string& log, Style style, std::chrono::microseconds p
                            style == Style::StopsInHalfALine;
     int fd = -1;
     for (int n = 0; !m_shared->stop; ++n) {
+        while (m_shared->done >= m_shared->allowed && !m_shared->stop)
+            std::this_thread::sleep_for(pause);
+        if (m_shared->stop)
+            break;
         if (keepsOpen && m_shared->reopen && fd >= 0) {
             close(fd);
             fd = -1;

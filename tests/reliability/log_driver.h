@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     bool WaitUntilStoppedInHalfALine();
     // Lets a stopped driver go on.
     void Continue();
+    // The driver writes lines until `lines` are done in all, then waits for a larger allowance;
+    // without one it writes until stopped. Keeps a driver beside a slow build's compactions from
+    // filling the disk.
+    void AllowUpTo(int lines) { m_shared->allowed = lines; }
     // A driver keeping the file open closes it and opens the log anew before its next line;
     // waits until it has written a line so.
     bool Reopen();
@@ -80,6 +85,7 @@ private:
         std::atomic<bool> reopen{false};
         std::atomic<bool> halfWritten{false};
         std::atomic<bool> stop{false};
+        std::atomic<int> allowed{std::numeric_limits<int>::max()};
     };
     int Run(const std::string& log, Style style, std::chrono::microseconds pause);
 
