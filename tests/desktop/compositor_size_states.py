@@ -233,9 +233,10 @@ def main():
                     for _ in range(3):
                         press(keys)
                         popup = trace.wait_for(r"-> xdg_surface@\d+\.get_popup\(new id "
-                                               r"xdg_popup@\d+", at)
+                                               r"xdg_popup@\d+", at, seconds=10)
                         if popup is None:
-                            break
+                            # No menu at all: the keys are pressed again as well.
+                            continue
                         m = re.search(r"xdg_surface@(\d+)\.get_popup\(new id xdg_popup@(\d+)",
                                       trace.snapshot()[popup])
                         shown = trace.wait_for(rf"-> xdg_surface@{m.group(1)}\.ack_configure\(|"
