@@ -263,6 +263,22 @@ struct ChunkMasks {
     bool nul;       // a NUL stands in the chunk
 };
 
+// The chunk's masks once its words are read: near the block's end, too few bytes follow a place
+// for any text to begin there, and its candidates go.
+void FinishChunkMasks(const char* c, size_t words, const char* last, uint64_t nonEmpty, bool nul,
+                      ChunkMasks* m) {
+    if (last < c + 64 * words - 1) {
+        const size_t allowed = last < c ? 0 : size_t(last - c) + 1;
+        for (size_t w = allowed / 64; w < words; ++w) {
+            m->candidates[w] &= w == allowed / 64 ? (uint64_t{1} << (allowed % 64)) - 1 : 0;
+            if (!m->candidates[w])
+                nonEmpty &= ~(uint64_t{1} << w);
+        }
+    }
+    m->words = nonEmpty;
+    m->nul = nul;
+}
+
 // Places of the byte in every lane of `c` among the 32 of `v`.
 __attribute__((target("avx2"), always_inline)) inline unsigned WideBytes32(__m256i v, __m256i c) {
     return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c)));
@@ -324,17 +340,7 @@ __attribute__((target("avx2"))) void WideChunkMasks(const char* c, size_t size, 
             after &= (uint64_t{1} << left) - 1;
     }
     m->lineFeeds[words + 1] = after;
-    // Near the block's end, too few bytes follow a place for any text to begin there.
-    if (last < c + 64 * words - 1) {
-        const size_t allowed = last < c ? 0 : size_t(last - c) + 1;
-        for (size_t w = allowed / 64; w < words; ++w) {
-            m->candidates[w] &= w == allowed / 64 ? (uint64_t{1} << (allowed % 64)) - 1 : 0;
-            if (!m->candidates[w])
-                nonEmpty &= ~(uint64_t{1} << w);
-        }
-    }
-    m->words = nonEmpty;
-    m->nul = nul;
+    FinishChunkMasks(c, words, last, nonEmpty, nul, m);
 }
 
 struct Probes512 {
@@ -392,16 +398,7 @@ Wide512ChunkMasks(const char* c, size_t size, const char* end, const char* last,
         after = _mm512_mask_cmpeq_epi8_mask(inside, _mm512_maskz_loadu_epi8(inside, q), lf);
     }
     m->lineFeeds[words + 1] = after;
-    if (last < c + 64 * words - 1) {
-        const size_t allowed = last < c ? 0 : size_t(last - c) + 1;
-        for (size_t w = allowed / 64; w < words; ++w) {
-            m->candidates[w] &= w == allowed / 64 ? (uint64_t{1} << (allowed % 64)) - 1 : 0;
-            if (!m->candidates[w])
-                nonEmpty &= ~(uint64_t{1} << w);
-        }
-    }
-    m->words = nonEmpty;
-    m->nul = nul;
+    FinishChunkMasks(c, words, last, nonEmpty, nul, m);
 }
 
 using ChunkMasker = void (*)(const char*, size_t, const char*, const char*, ChunkMasks*);

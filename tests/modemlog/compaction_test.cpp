@@ -524,12 +524,7 @@ TEST_F(CompactionTest, ABackupThatGrowsMeanwhileStays) {
         plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
             if (call.op == sys::Op::Exchange && !appended) {
                 appended = true;
-                if (const pid_t child = fork(); child == 0) {
-                    const int fd = open(m_backup.c_str(), O_WRONLY | O_APPEND);
-                    _exit(fd >= 0 && write(fd, "late\r\n", 6) == 6 ? 0 : 1);
-                } else {
-                    waitpid(child, nullptr, 0);
-                }
+                AppendAsAnotherProcess(m_backup, "late\r\n");
             }
             return 0;
         });
