@@ -1,11 +1,13 @@
 #include "modemlog/marker_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "modemlog/marker_search.h"
 #include "modemlog/markers.h"
+#include "platform/mapped_window.h"
 
 namespace {
 
@@ -16,6 +18,12 @@ constexpr size_t kBlockBytes = 256 << 10;
 constexpr size_t kLineBatch = 64;
 // Past a block: what the search reads beyond it, and the NUL after a last line's LF.
 constexpr size_t kSpareBytes = kMarkerSearchSlack;
+// From this many bytes on, the rest of a log is searched where its pages lie, a window at a
+// time, rather than copied into the block first; below it, mapping costs more than it saves.
+// Windows of 4 MiB, their pages mapped as they are first read, were as fast as any from cache and
+// the fastest from disk, and keep the pages mapped at once few.
+constexpr int64_t kMapFrom = 1 << 20;
+constexpr int64_t kWindowBytes = 4 << 20;
 
 class Scanner {
 public:
@@ -27,6 +35,8 @@ public:
         char* const buf = buffer.get();
         size_t have = 0;
         m_bufferOffset = m_log.ReadOffset();
+        if (!ScanMapped())
+            return false;
         for (;;) {
             const size_t n = m_log.ReadRaw(buf + have, kBlockBytes - have);
             if (n == 0)
@@ -48,6 +58,90 @@ public:
     }
 
 private:
+    // Searches the stream's bytes in place while a mapping's worth is left, then leaves the stream
+    // at the first line it did not hand on, for the reads to take on from there: where the log
+    // ends, and wherever a fault ended the search (a file cut short, a page the disk could not
+    // give), so that reads meet the end or the error as they would have.
+    bool ScanMapped() {
+        const int64_t start = m_log.ReadOffset(), end = m_log.ReadEnd();
+        int64_t at = start;
+        MappedWindow window;
+        while (end - at >= kMapFrom &&
+               window.Map(m_log.Descriptor(), at, size_t(std::min(end - at, kWindowBytes)))) {
+            bool whole = false;
+            at += static_cast<int64_t>(WindowLines(window, &whole));
+            if (!whole)
+                break;
+        }
+        window.Unmap();
+        if (at == start)
+            return true;
+        m_bufferOffset = at;
+        return m_log.StartAt(at);
+    }
+
+    // The whole lines of a window short of its last kSpareBytes, which the search may read past
+    // them; how many bytes of lines were handed on. `whole` tells whether that is all of them,
+    // rather than where a fault or a line longer than the window stopped.
+    size_t WindowLines(const MappedWindow& window, bool* whole) {
+        const char* const begin = window.begin();
+        const char* stop = nullptr;
+        if (!GuardedRead(window,
+                         [&] {
+                             const void* lf =
+                                 memrchr(begin, '\n', size_t(window.end() - begin) - kSpareBytes);
+                             stop = lf ? static_cast<const char*>(lf) + 1 : nullptr;
+                         }) ||
+            !stop)
+            return 0;
+        MarkerLine lines[kLineBatch];
+        for (const char* p = begin; p < stop;) {
+            size_t found = 0, copied = 0;
+            if (!GuardedRead(window, [&] {
+                    found = FindMarkerLines(p, stop, lines, kLineBatch, m_filter);
+                    copied = CopyPieces(lines, found);
+                }))
+                return size_t(p - begin);
+            for (size_t i = 0; i < copied; ++i) {
+                const unsigned kinds = lines[i].kinds;
+                m_visitor.WholeLine(m_pieces[i], m_pieceSizes[i], kinds & kConnectionMarker,
+                                    kinds & kSessionMarker);
+            }
+            if (copied < found) {
+                // A line that is not one piece goes piece by piece, from a copy of its own; one
+                // longer than a block is left to the reads, which stream it.
+                const MarkerLine& line = lines[copied];
+                if (size_t(line.end - line.begin) > kBlockBytes)
+                    return size_t(line.begin - begin);
+                m_long.resize(size_t(line.end - line.begin));
+                if (!GuardedRead(window,
+                                 [&] { std::memcpy(m_long.data(), line.begin, m_long.size()); }))
+                    return size_t(line.begin - begin);
+                LinePart(m_long.data(), m_long.size(), true);
+                p = line.end;
+            } else {
+                p = found < kLineBatch ? stop : lines[found - 1].end;
+            }
+        }
+        *whole = true;
+        return size_t(stop - begin);
+    }
+
+    // The lines of one piece from the first on, each as the piece that fgets would give, up to
+    // the first that is not one piece; how many. Nothing after it reads the window's bytes, which
+    // may fault outside a guarded read.
+    size_t CopyPieces(const MarkerLine* lines, size_t found) {
+        size_t i = 0;
+        for (; i < found && IsOnePiece(lines[i]); ++i) {
+            const size_t size = TextModeSize(lines[i]);
+            m_pieceSizes[i] = size;
+            std::memcpy(m_pieces[i], lines[i].begin, size - 1);
+            m_pieces[i][size - 1] = '\n';
+            m_pieces[i][size] = '\0';
+        }
+        return i;
+    }
+
     // Whole lines, the last one ending in LF. The first may be the rest of a streamed line.
     void Lines(char* p, size_t size) {
         const char* const end = p + size;
@@ -147,6 +241,9 @@ private:
     bool m_openLine = false; // the current line began in an earlier block
     bool m_openLineHadMarker = false;
     std::string m_line;
+    std::string m_long; // a marker line of a mapped window that is not one piece
+    char m_pieces[kLineBatch][kPieceBytes + 1];
+    size_t m_pieceSizes[kLineBatch];
     int64_t m_bufferOffset = 0; // where in the file the block buffer's first byte lies
 };
 

@@ -441,9 +441,11 @@ struct LineGathering {
         const char* const base = c + 64 * w + (64 & on);
         if (__builtin_expect(word != 0, 1))
             return base + unsigned(__builtin_ctzll(word)) + 1;
-        // `end` follows an LF, which lies past these two words.
+        // `end` follows an LF, which lies past these two words: unless another program rewrote
+        // the bytes of a mapped file since, when the line is taken to end with the block.
         const char* const beyond = base + 64;
-        return static_cast<const char*>(std::memchr(beyond, '\n', size_t(end - beyond))) + 1;
+        const void* lf = beyond < end ? std::memchr(beyond, '\n', size_t(end - beyond)) : nullptr;
+        return lf ? static_cast<const char*>(lf) + 1 : end;
     }
 
     // The candidates of one chunk; false once the batch is full. The open line is kept in a
@@ -597,8 +599,8 @@ size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* line
         const void* before = memrchr(from, '\n', size_t(hit.anchor - from));
         MarkerLine& line = lines[found];
         line.begin = before ? static_cast<const char*>(before) + 1 : from;
-        line.end =
-            static_cast<const char*>(std::memchr(hit.anchor, '\n', size_t(end - hit.anchor))) + 1;
+        const void* lf = std::memchr(hit.anchor, '\n', size_t(end - hit.anchor));
+        line.end = lf ? static_cast<const char*>(lf) + 1 : end; // no LF left: rewritten meanwhile
         line.kinds = hit.kinds;
         while (line.kinds != (kConnectionMarker | kSessionMarker) &&
                (hit = FindMarkerText(line.begin, hit.anchor + 1, line.end)).anchor)

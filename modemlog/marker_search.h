@@ -46,8 +46,10 @@ class MonthFilter;
 
 // The lines of whole lines [from, end) that hold a marker text, in order, as many as `capacity`;
 // returns how many. `from` begins a line, `end` follows an LF, and kMarkerSearchSlack bytes past
-// `end` are readable. A full batch may have more lines after it: search on from its last one's
-// end. With a filter, a line of one piece that it rejects is left out, whatever it holds.
+// `end` are readable. Bytes that change while they are searched, as a mapped file's may, give
+// lines within [from, end) still. A full batch may have more lines after it: search on from its
+// last one's end. With a filter, a line of one piece that it rejects is left out, whatever it
+// holds.
 size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity,
                        MonthFilter* filter = nullptr);
 

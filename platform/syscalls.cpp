@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -194,6 +195,16 @@ int Fchmod(int fd, mode_t mode) {
 
 int Fchown(int fd, uid_t owner, gid_t group) {
     return Injected(Op::Chmod, nullptr) ? -1 : ::fchown(fd, owner, group);
+}
+
+void* MapForReading(int fd, size_t length, off_t offset) {
+    if (Injected(Op::Map, nullptr))
+        return MAP_FAILED;
+    return ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, offset);
+}
+
+int Unmap(void* address, size_t length) {
+    return ::munmap(address, length);
 }
 
 } // namespace sys

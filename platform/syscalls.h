@@ -32,6 +32,7 @@ enum class Op {
     Resolve,
     Control,
     List,
+    Map,
 };
 
 // Returns 0 to let the call run, or the errno with which it fails instead.
@@ -76,5 +77,8 @@ off_t Lseek(int fd, off_t offset, int whence);
 int Flock(int fd, int operation);
 int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
+// mmap(2) of a file's pages for reading, MAP_FAILED on failure; munmap(2).
+void* MapForReading(int fd, size_t length, off_t offset);
+int Unmap(void* address, size_t length);
 
 } // namespace sys

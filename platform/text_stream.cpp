@@ -188,8 +188,12 @@ void TextStream::ReadOn(int64_t limit) {
 }
 
 bool TextStream::StartAt(int64_t offset) {
-    if (!IsOpen() || m_writing || offset < 0 || sys::Lseek(m_fd, offset, SEEK_SET) != offset)
+    if (!IsOpen() || m_writing || offset < 0)
         return false;
+    if (sys::Lseek(m_fd, offset, SEEK_SET) != offset) {
+        m_failed = true; // reads from wherever the file now stands would not be the ones asked
+        return false;
+    }
     m_begin = m_end = 0;
     m_position = offset;
     m_eof = false;

@@ -41,11 +41,16 @@ public:
     // Where in the file, counted in bytes as they lie on disk, the next raw read begins.
     int64_t ReadOffset() const;
 
+    // Where on disk reads end: where the file ended when opened, or the limit reads went on to;
+    // -1 for a writer.
+    int64_t ReadEnd() const { return m_writing ? -1 : m_readLimit; }
+
     // Reads start again after the end was reached, for bytes appended since: up to `limit` on disk,
     // as if the file ended there, or without one up to where the file ends now.
     void ReadOn(int64_t limit = -1);
 
-    // Reads go on from `offset` on disk; false when the file cannot be positioned there.
+    // Reads go on from `offset` on disk; false when the file cannot be positioned there, which
+    // fails the stream.
     bool StartAt(int64_t offset);
 
     // Bytes at `offset` on disk as they are, without moving the stream; 0 at the end or on error.

@@ -1,8 +1,15 @@
 // The block-wise marker scan must give exactly what the plain fgets-and-strstr reading gives, on
-// logs built to hit its corners: markers across piece and block boundaries, long lines, CR and
-// NUL bytes anywhere, no line end at the end of the file.
+// logs built to hit its corners: markers across piece, block and mapping boundaries, long lines,
+// CR and NUL bytes anywhere, no line end at the end of the file; and a log cut short by another
+// program while its pages are searched in place must count what a reading would have.
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -12,6 +19,8 @@
 #include "modemlog/compaction.h"
 #include "modemlog/connection_scan.h"
 #include "platform/text_stream.h"
+#include "support/child_process.h"
+#include "support/fault_plan.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -100,8 +109,12 @@ struct Shape {
 };
 
 // The third runs past two of the scanner's blocks, so that lines straddle their edges, with a
-// marker line every few lines, as a dense log has them.
-const Shape kShapes[] = {{200, 40, 0}, {40, 400, 0}, {4, 12000, 0}, {3, 200, (1 << 20) + 77}};
+// marker line every few lines, as a dense log has them. The last two are long enough to be
+// searched where their pages lie, across several windows, one with a line longer than a block
+// amid them.
+const Shape kShapes[] = {{200, 40, 0},   {40, 400, 0},
+                         {4, 12000, 0},  {3, 200, (1 << 20) + 77},
+                         {2, 150000, 0}, {1, 60000, (1 << 20) + 77}};
 
 } // namespace
 
@@ -179,4 +192,129 @@ TEST(FastPath, CompactedLogEqualsPlainReading) {
             EXPECT_EQ(ReadFileBytes(path), expected);
         }
     }
+}
+
+namespace {
+
+// Some 9 MB of June 1998: a minute's session every few lines.
+std::string LongJuneLog() {
+    std::string log;
+    char line[96];
+    for (int i = 0; log.size() < (9u << 20); ++i) {
+        const int day = 1 + i % 28, hour = i / 28 % 24, minute = i / 672 % 60;
+        std::snprintf(line, sizeof line, "06-%02d-1998 %02d:%02d:00.00 - ", day, hour, minute);
+        log += line + Sjis(u8"接続が確立しました。") + "\r\n";
+        log += line + std::string("AT&F\r\n");
+        std::snprintf(line, sizeof line, "06-%02d-1998 %02d:%02d:59.00 - ", day, hour, minute);
+        log += line + Sjis(u8"セッションの統計:") + "\r\n";
+    }
+    return log;
+}
+
+constexpr TimeValue kJuneFrom = 896659200, kJuneTo = 899251199;
+
+} // namespace
+
+// Another program cuts the log short, as copytruncate or an editor saving in place does, before
+// the first window of it is mapped or before the second: the search faults where the pages went,
+// and the reads that take over end where the file now ends.
+TEST(FastPath, ALogCutShortByAnotherProgramWhileSearchedCountsWhatIsLeft) {
+    ScopedTimeZone zone("UTC");
+    TempDir dir;
+    const std::string path = dir.File("modem.txt"), left = dir.File("left.txt");
+    const std::string log = LongJuneLog();
+    struct Case {
+        const char* name;
+        int beforeMap; // the mapping before which the log is cut
+        double keep;   // of its bytes, up to a line end
+    };
+    const Case kCases[] = {{"to nothing, before the first window", 1, 0},
+                           {"within the first window", 1, 0.2},
+                           {"past the first window, before the second", 2, 0.8}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const size_t keep = c.keep == 0 ? 0 : log.rfind('\n', size_t(log.size() * c.keep)) + 1;
+        WriteFileBytes(left, log.substr(0, keep));
+        WriteFileBytes(path, log);
+        int maps = 0;
+        bool cut = false;
+        int64_t total = -1;
+        {
+            FaultPlan plan;
+            plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
+                if (call.op == sys::Op::Map && ++maps == c.beforeMap) {
+                    const ChildResult r =
+                        RunChild({"/usr/bin/truncate", "-s", std::to_string(keep), path}, {});
+                    cut = r.status == 0;
+                }
+                return 0;
+            });
+            total = FastConnectionTime(path, kJuneFrom, kJuneTo);
+        }
+        ASSERT_TRUE(cut) << "the log was never mapped, or not cut";
+        EXPECT_EQ(total, ReferenceConnectionTime(left, kJuneFrom, kJuneTo));
+    }
+}
+
+// Where the pages cannot be mapped, the log is read; where a page faults and the read of it then
+// fails too, as a disk that cannot give it back does, the scan has failed.
+TEST(FastPath, AMappingRefusedIsReadAndAPageThatCannotBeReadFailsTheScan) {
+    ScopedTimeZone zone("UTC");
+    TempDir dir;
+    const std::string path = dir.File("modem.txt");
+    WriteFileBytes(path, LongJuneLog());
+    const int64_t whole = ReferenceConnectionTime(path, kJuneFrom, kJuneTo);
+    ASSERT_GT(whole, 0);
+    {
+        FaultPlan refused({sys::Op::Map, nullptr, 0, ENOMEM});
+        EXPECT_EQ(FastConnectionTime(path, kJuneFrom, kJuneTo), whole);
+        EXPECT_GT(refused.failures(), 0);
+    }
+    bool cut = false;
+    FaultPlan plan;
+    plan.BeforeEachCall([&](int, const FaultPlan::Call& call) {
+        if (call.op == sys::Op::Map && !cut)
+            cut = RunChild({"/usr/bin/truncate", "-s", "1000", path}, {}).status == 0;
+        return cut && call.op == sys::Op::Read ? EIO : 0;
+    });
+    TextStream log;
+    ASSERT_TRUE(log.Open(path, "rt"));
+    ScanConnectionTime(log, kJuneFrom, kJuneTo);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(log.Failed());
+}
+
+// Another program cuts the log at ever other line ends and writes its bytes back, as fast as it
+// can, while it is searched: wherever its pages go under the search, the scan lives, and what
+// another program shortens for a moment is no read error.
+TEST(FastPath, ALogCutAndRestoredOverAndOverWhileSearchedNeverEndsTheScan) {
+    ScopedTimeZone zone("UTC");
+    TempDir dir;
+    const std::string path = dir.File("modem.txt");
+    const std::string log = LongJuneLog();
+    WriteFileBytes(path, log);
+    const pid_t cutter = fork();
+    ASSERT_GE(cutter, 0);
+    if (cutter == 0) {
+        // Ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = open(path.c_str(), O_WRONLY);
+        for (size_t i = 1;; i = i * 7 % 1009 + 1) {
+            const size_t keep = log.rfind('\n', log.size() * i / 1010) + 1;
+            if (fd < 0 || ftruncate(fd, off_t(keep)) != 0 ||
+                pwrite(fd, log.data() + keep, log.size() - keep, off_t(keep)) < 0)
+                _exit(1);
+        }
+    }
+    for (int run = 0; run < 60; ++run) {
+        SCOPED_TRACE(run);
+        TextStream stream;
+        ASSERT_TRUE(stream.Open(path, "rt"));
+        ScanConnectionTime(stream, kJuneFrom, kJuneTo);
+        EXPECT_FALSE(stream.Failed());
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(cutter, &status, WNOHANG), 0) << "the other program stopped cutting";
+    kill(cutter, SIGKILL);
+    waitpid(cutter, &status, 0);
 }

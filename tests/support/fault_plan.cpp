@@ -140,6 +140,8 @@ const char* OpName(sys::Op op) {
         return "control";
     case sys::Op::List:
         return "list";
+    case sys::Op::Map:
+        return "map";
     }
     return "?";
 }

@@ -1,0 +1,79 @@
+#include "platform/mapped_window.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/syscalls.h"
+
+namespace mapped_window_detail {
+
+Guard*& CurrentGuard() {
+    static thread_local Guard* current = nullptr;
+    return current;
+}
+
+} // namespace mapped_window_detail
+
+namespace {
+
+struct sigaction g_previous;
+
+// A fault inside a guarded read of its window ends that read; any other is handled as it would
+// have been without us.
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    mapped_window_detail::Guard* guard = mapped_window_detail::CurrentGuard();
+    const char* at = static_cast<const char*>(info->si_addr);
+    if (guard && at >= guard->begin && at < guard->end)
+        siglongjmp(guard->jump, 1);
+    if (g_previous.sa_flags & SA_SIGINFO) {
+        g_previous.sa_sigaction(signal, info, context);
+    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+        g_previous.sa_handler(signal);
+    } else {
+        // The faulting read runs again on return and ends the process, as it would have.
+        sigaction(SIGBUS, &g_previous, nullptr);
+    }
+}
+
+// Installed once for the process: a handler set and reset around each scan would cost two
+// system calls a time and leave a moment without it on another thread.
+bool HandlerInstalled() {
+    static const bool installed = [] {
+        struct sigaction action = {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &g_previous) == 0;
+    }();
+    return installed;
+}
+
+} // namespace
+
+bool MappedWindow::Map(int fd, int64_t offset, size_t size) {
+    Unmap();
+    if (offset < 0 || size == 0 || !HandlerInstalled())
+        return false;
+    static const int64_t page = sysconf(_SC_PAGESIZE);
+    const int64_t start = offset - offset % page;
+    const size_t bytes = size + static_cast<size_t>(offset - start);
+    const size_t length = bytes + (size_t(page) - bytes % size_t(page)) % size_t(page);
+    void* base = sys::MapForReading(fd, length, static_cast<off_t>(start));
+    if (base == MAP_FAILED)
+        return false;
+    m_base = static_cast<char*>(base);
+    m_length = length;
+    m_begin = m_base + (offset - start);
+    m_size = size;
+    return true;
+}
+
+void MappedWindow::Unmap() {
+    if (m_base)
+        sys::Unmap(m_base, m_length);
+    m_base = nullptr;
+    m_length = 0;
+    m_begin = nullptr;
+    m_size = 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+
+// A read-only view of part of an open file, searched where its pages lie rather than read into a
+// buffer. Another program may cut the file short meanwhile, or a page may fail to come from the
+// disk: a read of such a page faults, which ends the process unless it happens inside
+// GuardedRead, where it ends the read instead.
+class MappedWindow {
+public:
+    MappedWindow() = default;
+    MappedWindow(const MappedWindow&) = delete;
+    MappedWindow& operator=(const MappedWindow&) = delete;
+    ~MappedWindow() { Unmap(); }
+
+    // Maps bytes [offset, offset + size) of `fd`; false when they cannot be, and the caller reads
+    // them instead.
+    bool Map(int fd, int64_t offset, size_t size);
+    void Unmap();
+
+    const char* begin() const { return m_begin; }
+    const char* end() const { return m_begin + m_size; }
+    // The whole pages that hold it, which a vector read of its first or last bytes may touch.
+    const char* pagesBegin() const { return m_base; }
+    const char* pagesEnd() const { return m_base + m_length; }
+
+private:
+    char* m_base = nullptr; // the mapping, from the page that holds `offset`
+    size_t m_length = 0;
+    const char* m_begin = nullptr;
+    size_t m_size = 0;
+};
+
+namespace mapped_window_detail {
+
+// Where a fault on [begin, end) jumps to; one per thread at a time.
+struct Guard {
+    sigjmp_buf jump;
+    const char* begin;
+    const char* end;
+};
+
+Guard*& CurrentGuard();
+
+} // namespace mapped_window_detail
+
+// Runs `read`, which reads bytes of the window; false when one of them faulted. `read` must own
+// nothing that a jump out of it would leave behind: no allocation, no lock, no object with a
+// destructor still to run.
+template <typename Read> bool GuardedRead(const MappedWindow& window, Read&& read) {
+    mapped_window_detail::Guard guard;
+    guard.begin = window.pagesBegin();
+    guard.end = window.pagesEnd();
+    mapped_window_detail::Guard*& current = mapped_window_detail::CurrentGuard();
+    // The signal is not blocked while its handler runs, so the mask needs no restoring here.
+    if (sigsetjmp(guard.jump, 0) != 0) {
+        current = nullptr;
+        return false;
+    }
+    current = &guard;
+    read();
+    current = nullptr;
+    return true;
+}

@@ -1,0 +1,87 @@
+#include "platform/mapped_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/child_process.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class MappedWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (size_t i = 0; m_bytes.size() < 5 * 4096 + 123; ++i)
+            m_bytes += "line " + std::to_string(i) + "\r\n";
+        WriteFileBytes(m_path, m_bytes);
+        m_fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(m_fd, 0);
+    }
+    void TearDown() override { close(m_fd); }
+
+    // Cut short by another program, as a log rotation or an editor's save in place does it.
+    void CutTo(size_t size) {
+        const ChildResult cut =
+            RunChild({"/usr/bin/truncate", "-s", std::to_string(size), m_path}, {});
+        ASSERT_EQ(cut.status, 0) << cut.err;
+    }
+
+    TempDir m_dir;
+    const std::string m_path = m_dir.File("log.txt");
+    std::string m_bytes;
+    int m_fd = -1;
+};
+
+TEST_F(MappedWindowTest, HoldsTheFilesBytesFromAnyOffset) {
+    for (const size_t offset : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{8193}}) {
+        SCOPED_TRACE(offset);
+        const size_t size = m_bytes.size() - offset;
+        MappedWindow window;
+        ASSERT_TRUE(window.Map(m_fd, int64_t(offset), size));
+        ASSERT_EQ(size_t(window.end() - window.begin()), size);
+        std::string seen;
+        EXPECT_TRUE(GuardedRead(window, [&] { seen.assign(window.begin(), size); }));
+        EXPECT_EQ(seen, m_bytes.substr(offset));
+    }
+}
+
+TEST_F(MappedWindowTest, BytesThatAnotherProgramCutAwayEndTheGuardedReadAlone) {
+    MappedWindow window;
+    ASSERT_TRUE(window.Map(m_fd, 1, m_bytes.size() - 1));
+    CutTo(100);
+    char first[64] = {}, gone = 0;
+    // Twice, for a jump out of the handler must leave it ready for the next fault.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(GuardedRead(window, [&] { std::memcpy(first, window.begin(), sizeof first); }));
+        EXPECT_EQ(std::string(first, sizeof first), m_bytes.substr(1, sizeof first));
+        EXPECT_FALSE(GuardedRead(window, [&] { gone = window.begin()[3 * 4096]; }));
+    }
+    (void)gone;
+}
+
+TEST_F(MappedWindowTest, AFaultOutsideAGuardedReadStillEndsTheProcess) {
+    MappedWindow window;
+    ASSERT_TRUE(window.Map(m_fd, 0, m_bytes.size()));
+    CutTo(0);
+    const auto touch = [&] {
+        volatile char byte = window.begin()[4096];
+        (void)byte;
+    };
+    // As the process's own handler has it: the default ends it by the signal, the address
+    // sanitizer's reports it first.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_DEATH(touch(), "BUS");
+#else
+    EXPECT_EXIT(touch(), testing::KilledBySignal(SIGBUS), "");
+#endif
+}
+
+} // namespace
