@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times Calculate and compaction against grep, wc and cat on generated logs, side by side.
 
-Each command runs as its own process on the same file, in the page cache; the figures are medians
-of several runs, with the peak resident memory of each run as the tool reports it. The read floor
+Each command runs as its own process on the same file, in the page cache, once with its pages as
+a file read from disk has them and once as a writer appending to it leaves them; the figures are
+medians of several runs, with the peak resident memory of each run as the tool reports it. The read floor
 is what any reader of the log pays, reading it into a buffer (`dd bs=64k` to /dev/null); the
 compaction's floor adds writing and syncing a file of its result's size. Each ratio to a floor is
 taken within one round, where a busy moment of the machine falls on both alike, and is shown as
@@ -26,6 +27,31 @@ MARKERS_UTF8 = ["接続が確立しました。", "接続を確立しました�
 
 
 RSS_FILE = os.path.join("/tmp", f"dialtally-bench-rss-{os.getpid()}")
+
+# How the log's pages lie in the page cache, which moves every reader's time, the floor's too:
+# as a file read back from disk leaves them (in large folios, where the file system has them),
+# and as a writer that appends a little at a time leaves them (a page each).
+CACHE_STATES = ("disk", "written")
+
+
+def settle(path, state):
+    """Puts the file's pages in the page cache as `state` has them, its bytes unchanged."""
+    if state == "disk":
+        fd = os.open(path, os.O_RDONLY)
+        os.fsync(fd)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        os.close(fd)
+    else:
+        rewritten = path + ".settling"
+        with open(path, "rb") as src, open(rewritten, "wb", buffering=0) as dst:
+            while chunk := src.read(1 << 20):
+                for at in range(0, len(chunk), 4096):
+                    dst.write(chunk[at:at + 4096])
+        os.replace(rewritten, path)
+        os.sync()
+    with open(path, "rb") as f:
+        while f.read(1 << 24):
+            pass
 
 
 def run(argv, stdout, env=None):
@@ -85,6 +111,8 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--shapes", default=",".join(SHAPES),
                         help="comma-separated: " + ", ".join(SHAPES))
+    parser.add_argument("--cache", default=",".join(CACHE_STATES),
+                        help="comma-separated: " + ", ".join(CACHE_STATES))
     parser.add_argument("sizes", nargs="*", default=list(SIZES))
     args = parser.parse_args()
 
@@ -97,14 +125,16 @@ def main():
     cenv = dict(os.environ, LC_ALL="C")
 
     rows = []
-    logs = [(size, shape) for shape in args.shapes.split(",") for size in args.sizes]
-    for size, shape in logs:
-        name = size if shape == "plain" else f"{size}-{shape}"
-        log = os.path.join(args.data, f"log-{name}.txt")
+    logs = [(size, shape, state) for shape in args.shapes.split(",") for size in args.sizes
+            for state in args.cache.split(",")]
+    for size, shape, state in logs:
+        file_name = size if shape == "plain" else f"{size}-{shape}"
+        name = f"{file_name} {state}"
+        log = os.path.join(args.data, f"log-{file_name}.txt")
         if not os.path.exists(log):
             print(f"generating {log} ...", file=sys.stderr)
             subprocess.run([make_log, *SHAPES[shape], str(SIZES[size]), log], check=True)
-        work_dir = os.path.join(args.data, f"work-{name}")
+        work_dir = os.path.join(args.data, f"work-{file_name}-{state}")
         shutil.rmtree(work_dir, ignore_errors=True)
         os.makedirs(work_dir)
         work = os.path.join(work_dir, "modem.txt")
@@ -114,6 +144,7 @@ def main():
             for f in os.listdir(work_dir):
                 os.unlink(os.path.join(work_dir, f))
             shutil.copyfile(log, work)
+            settle(work, state)
 
         # Results first: the fast path must equal the plain reading.
         for period in (["1998", "6"], ["1998"]):
@@ -129,18 +160,17 @@ def main():
                 sys.exit(f"{name} {period}: report row {row!r} differs from calc {total!r}")
         fresh_work()
         subprocess.run([tool, "compact", work], check=True, capture_output=True)
-        expected = os.path.join(args.data, f"expected-{name}.txt")
+        expected = os.path.join(args.data, f"expected-{file_name}.txt")
         subprocess.run([tool, "reference-compact", log, expected], check=True)
         if not filecmp.cmp(work, expected, shallow=False):
             sys.exit(f"{name}: compacted log differs from the reference")
         # A file of the result's size, written and synced beside the log: the compaction's floor
         # beyond reading the log.
-        result = os.path.join(args.data, f"result-{name}.txt")
+        result = os.path.join(args.data, f"result-{file_name}.txt")
         os.replace(expected, result)
 
-        with open(log, "rb") as f:  # into the page cache
-            while f.read(1 << 24):
-                pass
+        settle(log, state)
+        settle(result, state)
         printed = os.path.join(args.data, "stdout.txt")
         # grep's and cat's output lands in the log's own directory, as the compacted log does.
         copied = os.path.join(work_dir, "copy.txt")
@@ -171,7 +201,7 @@ def main():
           "the read floor, and for compact to reading the log plus writing and syncing its result "
           "(read+rsync), as the median of the rounds with their lowest and highest; peak RSS of our "
           "runs in KiB")
-    print(f"{'log':>15} {'read':>7} {'calc month':>10} {'/read':>14} {'/grep':>5} {'/wc':>5} "
+    print(f"{'log':>20} {'read':>7} {'calc month':>10} {'/read':>14} {'/grep':>5} {'/wc':>5} "
           f"{'calc year':>9} {'/read':>14} {'/grep':>5} {'/wc':>5} {'grep -c':>7} {'wc -l':>6} "
           f"{'compact':>7} {'/read+rsync':>14} {'/grep':>5} {'/cat':>5} {'/sync':>5} "
           f"{'rsync':>7} {'grep>file':>9} {'cat>file':>8} {'cat+fsync':>9} {'calc RSS':>8} "
@@ -179,7 +209,7 @@ def main():
     for name, times, calc_rss, compact_rss, _ in rows:
         s = {command: statistics.median(t) for command, t in times.items()}
         month, year, compact = s["month"], s["year"], s["compact"]
-        print(f"{name:>15} {s['read']:7.4f} {month:10.4f} "
+        print(f"{name:>20} {s['read']:7.4f} {month:10.4f} "
               f"{spread(ratio(times, 'month', ['read'])):>14} {month / s['grep -c']:5.2f} "
               f"{month / s['wc -l']:5.2f} {year:9.4f} "
               f"{spread(ratio(times, 'year', ['read'])):>14} {year / s['grep -c']:5.2f} "
@@ -192,11 +222,11 @@ def main():
     print("the year's report (twelve months and the whole year, default rules) beside one "
           "Calculate; /month and /year are its ratios to calc month and calc year, /read to the "
           "read floor")
-    print(f"{'log':>15} {'report':>8} {'/month':>6} {'/year':>6} {'/read':>14} "
+    print(f"{'log':>20} {'report':>8} {'/month':>6} {'/year':>6} {'/read':>14} "
           f"{'report RSS':>10} {'calc RSS':>8}")
     for name, times, calc_rss, _, report_rss in rows:
         s = {command: statistics.median(t) for command, t in times.items()}
-        print(f"{name:>15} {s['report']:8.4f} {s['report'] / s['month']:6.2f} "
+        print(f"{name:>20} {s['report']:8.4f} {s['report'] / s['month']:6.2f} "
               f"{s['report'] / s['year']:6.2f} {spread(ratio(times, 'report', ['read'])):>14} "
               f"{report_rss:10d} {calc_rss:8d}")
     print("results equal to the plain fgets-and-strstr reading on every log")
