@@ -60,8 +60,9 @@ public:
 private:
     // Searches the stream's bytes in place while a mapping's worth is left, then leaves the stream
     // at the first line it did not hand on, for the reads to take on from there: where the log
-    // ends, and wherever a fault ended the search (a file cut short, a page the disk could not
-    // give), so that reads meet the end or the error as they would have.
+    // ends, where a line is too long for the block, and wherever a fault ended the search (a file
+    // cut short, a page the disk could not give), so that reads meet the end or the error as they
+    // would have.
     bool ScanMapped() {
         const int64_t start = m_log.ReadOffset(), end = m_log.ReadEnd();
         int64_t at = start;
@@ -82,7 +83,7 @@ private:
 
     // The whole lines of a window short of its last kSpareBytes, which the search may read past
     // them; how many bytes of lines were handed on. `whole` tells whether that is all of them,
-    // rather than where a fault or a line longer than the window stopped.
+    // rather than where a fault or a marker line longer than a block stopped, or none ended.
     size_t WindowLines(const MappedWindow& window, bool* whole) {
         const char* const begin = window.begin();
         const char* stop = nullptr;
