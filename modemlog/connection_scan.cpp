@@ -51,7 +51,7 @@ public:
             Count(piece, connection, session);
     }
     void WholeLine(const char* piece, size_t, bool connection, bool session) override {
-        Piece(piece, connection, session);
+        Count(piece, connection, session);
     }
     MonthFilter* PieceFilter() override { return &m_filter; }
 
@@ -79,14 +79,11 @@ public:
     }
 
     void Piece(const char* piece, bool connection, bool session) override {
-        if (!m_filter.MayCount(piece))
-            return;
-        const TimeValue t = m_converter.Convert(LogTimeFields(piece));
-        for (PeriodTotal& total : m_totals)
-            total.Piece(t, connection, session);
+        if (m_filter.MayCount(piece))
+            Count(piece, connection, session);
     }
     void WholeLine(const char* piece, size_t, bool connection, bool session) override {
-        Piece(piece, connection, session);
+        Count(piece, connection, session);
     }
     MonthFilter* PieceFilter() override { return &m_filter; }
 
@@ -98,6 +95,12 @@ public:
     }
 
 private:
+    void Count(const char* piece, bool connection, bool session) {
+        const TimeValue t = m_converter.Convert(LogTimeFields(piece));
+        for (PeriodTotal& total : m_totals)
+            total.Piece(t, connection, session);
+    }
+
     static TimeValueConverter Span(const std::vector<ScanPeriod>& periods) {
         TimeValue low = 0, high = -1;
         for (const ScanPeriod& p : periods) {

@@ -34,9 +34,9 @@ public:
         std::unique_ptr<char[]> buffer(new char[kBlockBytes + kSpareBytes]());
         char* const buf = buffer.get();
         size_t have = 0;
-        m_bufferOffset = m_log.ReadOffset();
         if (!ScanMapped())
             return false;
+        m_bufferOffset = m_log.ReadOffset();
         for (;;) {
             const size_t n = m_log.ReadRaw(buf + have, kBlockBytes - have);
             if (n == 0)
@@ -75,10 +75,7 @@ private:
                 break;
         }
         window.Unmap();
-        if (at == start)
-            return true;
-        m_bufferOffset = at;
-        return m_log.StartAt(at);
+        return at == start || m_log.StartAt(at);
     }
 
     // The whole lines of a window short of its last kSpareBytes, which the search may read past

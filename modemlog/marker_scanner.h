@@ -18,7 +18,8 @@ public:
     virtual void Piece(const char* piece, bool connection, bool session) = 0;
 
     // A line of ordinary length with a marker, which is its one piece: Piece, LineBytes and
-    // LineEnd at once, in one call for the many marker lines of a dense log.
+    // LineEnd at once, in one call for the many marker lines of a dense log. Such a line has
+    // passed the PieceFilter already.
     virtual void WholeLine(const char* piece, size_t size, bool connection, bool session) {
         Piece(piece, connection, session);
         LineBytes(piece, size);

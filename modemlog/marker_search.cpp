@@ -577,10 +577,8 @@ size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, siz
 #ifdef __x86_64__
     if (kHasAvx512)
         return WideFindLines(Wide512ChunkMasks, from, end, lines, capacity, filter);
-    if (kHasAvx2)
-        return WideFindLines(WideChunkMasks, from, end, lines, capacity, filter);
 #endif
-    return FindMarkerLinesNarrow(from, end, lines, capacity, filter);
+    return FindMarkerLinesAvx2(from, end, lines, capacity, filter);
 }
 
 size_t FindMarkerLinesAvx2(const char* from, const char* end, MarkerLine* lines, size_t capacity,

@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "modemlog/line_digest.h"
+#include "modemlog/marker_search.h"
 #include "platform/syscalls.h"
 
 namespace {
 
 constexpr const char* kAttribute = "user.dialtally.cut";
-// fgets into 256 bytes: a line longer than this comes in several pieces.
-constexpr size_t kPieceBytes = 255;
 
 bool SameBytes(TextStream& a, int64_t atA, TextStream& b, int64_t atB, int64_t size) {
     char x[4096], y[4096];
