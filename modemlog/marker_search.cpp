@@ -188,7 +188,7 @@ static_assert(TextsReachTenBytes(), "a marker text is ten bytes long at least");
 
 // A line of one piece whose stamp the filter rejects: nothing in it can count.
 bool Dropped(const MarkerLine& line, MonthFilter& filter) {
-    return IsOnePiece(line) && !filter.MayCount(line.begin);
+    return IsOnePiece(line) && !filter.MayCountNulFree(line.begin);
 }
 
 #ifdef __x86_64__

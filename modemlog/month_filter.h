@@ -21,19 +21,31 @@ public:
             !piece[5] || !IsDigit(piece[6]) || !IsDigit(piece[7]) || !IsDigit(piece[8]) ||
             !IsDigit(piece[9]))
             return true;
-        // The month's two bytes and the year's four as one number.
-        uint32_t year;
-        std::memcpy(&year, piece + 6, sizeof year);
-        uint16_t month;
-        std::memcpy(&month, piece, sizeof month);
-        const uint64_t key = uint64_t{year} << 16 | month;
+        const uint64_t key = Key(piece);
         if (key != m_monthKey)
             JudgeMonth(piece, key);
         return m_monthMayCount;
     }
 
+    // MayCount for ten bytes of a line that holds no NUL. A stamp whose month and year bytes are
+    // those last judged has digits there, so the month's answer stands without a test of each.
+    bool MayCountNulFree(const char* line) {
+        if (Key(line) == m_monthKey)
+            return m_monthMayCount;
+        return MayCount(line);
+    }
+
 private:
     static bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9; }
+
+    // The month's two bytes and the year's four as one number, never all ones.
+    static uint64_t Key(const char* stamp) {
+        uint32_t year;
+        std::memcpy(&year, stamp + 6, sizeof year);
+        uint16_t month;
+        std::memcpy(&month, stamp, sizeof month);
+        return uint64_t{year} << 16 | month;
+    }
 
     void JudgeMonth(const char* piece, uint64_t key);
 

@@ -285,9 +285,10 @@ TEST(MarkerSearch, FilterDropsOnlyLinesOfOnePieceThatItRejects) {
         bool dropped;
     };
     std::vector<Line> cases;
-    for (const char* stamp :
-         {"01-15-1998 10:00:00.00 - ", "06-15-1998 10:00:00.00 - ", "garbage - "}) {
-        const bool rejected = stamp[0] == '0' && stamp[1] == '1';
+    // June of another year comes after June 1998, whose month bytes it shares.
+    for (const std::string stamp : {"01-15-1998 10:00:00.00 - ", "06-15-1998 10:00:00.00 - ",
+                                    "06-15-1997 10:00:00.00 - ", "garbage - "}) {
+        const bool rejected = stamp.starts_with("01-") || stamp.substr(6, 4) == "1997";
         for (const size_t textSize : {254, 255, 256, 300}) {
             for (const bool crlf : {false, true}) {
                 for (const bool nul : {false, true}) {
