@@ -82,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail("a time value below -1");
         if (!SameFields(LogTimeFields(piece.c_str()), CutFields(piece.c_str())))
             Fail("the fields differ from cutting the columns and atoi");
+        if (std::strlen(piece.c_str()) == piece.size() &&
+            !SameFields(LogTimeFields(piece.c_str(), piece.size()), CutFields(piece.c_str())))
+            Fail("the fields of a piece of known size differ from cutting the columns");
         if (converter.Convert(LogTimeFields(piece.c_str())) != value)
             Fail("the per-day cache disagrees with the plain conversion");
         const TimeValue inWindow = windowed.Convert(LogTimeFields(piece.c_str()));

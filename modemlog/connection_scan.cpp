@@ -48,10 +48,10 @@ public:
 
     void Piece(const char* piece, bool connection, bool session) override {
         if (m_filter.MayCount(piece))
-            Count(piece, connection, session);
+            Count(LogTimeFields(piece), connection, session);
     }
-    void WholeLine(const char* piece, size_t, bool connection, bool session) override {
-        Count(piece, connection, session);
+    void WholeLine(const char* piece, size_t size, bool connection, bool session) override {
+        Count(LogTimeFields(piece, size), connection, session);
     }
     MonthFilter* PieceFilter() override { return &m_filter; }
 
@@ -59,8 +59,8 @@ public:
 
 private:
     // Out of line, so that the far more frequent pieces of far months take no stack frame.
-    __attribute__((noinline)) void Count(const char* piece, bool connection, bool session) {
-        m_total.Piece(m_converter.Convert(LogTimeFields(piece)), connection, session);
+    __attribute__((noinline)) void Count(const struct tm& stamp, bool connection, bool session) {
+        m_total.Piece(m_converter.Convert(stamp), connection, session);
     }
 
     PeriodTotal m_total;
@@ -80,10 +80,10 @@ public:
 
     void Piece(const char* piece, bool connection, bool session) override {
         if (m_filter.MayCount(piece))
-            Count(piece, connection, session);
+            Count(LogTimeFields(piece), connection, session);
     }
-    void WholeLine(const char* piece, size_t, bool connection, bool session) override {
-        Count(piece, connection, session);
+    void WholeLine(const char* piece, size_t size, bool connection, bool session) override {
+        Count(LogTimeFields(piece, size), connection, session);
     }
     MonthFilter* PieceFilter() override { return &m_filter; }
 
@@ -95,8 +95,8 @@ public:
     }
 
 private:
-    void Count(const char* piece, bool connection, bool session) {
-        const TimeValue t = m_converter.Convert(LogTimeFields(piece));
+    void Count(const struct tm& stamp, bool connection, bool session) {
+        const TimeValue t = m_converter.Convert(stamp);
         for (PeriodTotal& total : m_totals)
             total.Piece(t, connection, session);
     }

@@ -30,22 +30,22 @@ bool DigitsAt(uint64_t word, uint64_t digits) {
     return (word & high) == three && ((word + (digits & 0x0606060606060606u)) & high) == three;
 }
 
-// The usual stamp: every field all digits, and no NUL before column 19. Then each field is
-// exactly what atoi makes of it. Digits are no NUL, so with 19 bytes there the separators may be
-// anything; columns 0-7, 8-15 and 11-18 are tested a word at a time.
-bool PlainStamp(const char* piece) {
-    if (strnlen(piece, 19) < 19)
+// The usual stamp: every field all digits, and no NUL before column 19, with `head` bytes before
+// its first NUL. Then each field is exactly what atoi makes of it. Digits are no NUL, so with 19
+// bytes there the separators may be anything; columns 0-7, 8-15 and 11-18 are tested a word at a
+// time.
+bool PlainStamp(const char* piece, size_t head) {
+    if (head < 19)
         return false;
     return DigitsAt(Load8(piece), 0xFFFF00FFFF00FFFFu) &&     // MM-DD-YY
            DigitsAt(Load8(piece + 8), 0xFFFF00FFFF00FFFFu) && // YY HH:MM
            DigitsAt(Load8(piece + 11), 0xFFFF00FFFF00FFFFu);  // HH:MM:SS
 }
 
-} // namespace
-
-struct tm LogTimeFields(const char* piece) {
+// `head` is how many bytes of the piece come before its NUL, counted up to 19 at least.
+struct tm Fields(const char* piece, size_t head) {
     struct tm local = {};
-    if (PlainStamp(piece)) {
+    if (PlainStamp(piece, head)) {
         local.tm_mon = Digits(piece, 2) - 1;
         local.tm_mday = Digits(piece + 3, 2);
         local.tm_year = Digits(piece + 6, 4) - 1900;
@@ -74,6 +74,16 @@ struct tm LogTimeFields(const char* piece) {
     local.tm_mon = Atoi(line) - 1;
     local.tm_isdst = 0;
     return local;
+}
+
+} // namespace
+
+struct tm LogTimeFields(const char* piece) {
+    return Fields(piece, strnlen(piece, 19));
+}
+
+struct tm LogTimeFields(const char* piece, size_t size) {
+    return Fields(piece, size);
 }
 
 TimeValue ParseLogTime(const char* piece) {

@@ -133,7 +133,12 @@ private:
         for (; i < found && IsOnePiece(lines[i]); ++i) {
             const size_t size = TextModeSize(lines[i]);
             m_pieceSizes[i] = size;
-            std::memcpy(m_pieces[i], lines[i].begin, size - 1);
+            // The window holds kSpareBytes past the lines it hands on: a short line goes as one
+            // copy of a constant size, without a call.
+            if (size <= kSpareBytes)
+                std::memcpy(m_pieces[i], lines[i].begin, kSpareBytes);
+            else
+                std::memcpy(m_pieces[i], lines[i].begin, size - 1);
             m_pieces[i][size - 1] = '\n';
             m_pieces[i][size] = '\0';
         }
