@@ -186,8 +186,10 @@ constexpr bool TextsReachTenBytes() {
 // the piece's.
 static_assert(TextsReachTenBytes(), "a marker text is ten bytes long at least");
 
-// A line of one piece whose stamp the filter rejects: nothing in it can count.
-bool Dropped(const MarkerLine& line, MonthFilter& filter) {
+// A line of one piece whose stamp the filter rejects: nothing in it can count. Inline, since a
+// call for each of the many marker lines of far months, its line passed through memory, cost a
+// tenth of a dense log's search.
+__attribute__((always_inline)) inline bool Dropped(const MarkerLine& line, MonthFilter& filter) {
     return IsOnePiece(line) && !filter.MayCountNulFree(line.begin);
 }
 
