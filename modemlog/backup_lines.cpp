@@ -15,7 +15,8 @@ namespace {
 
 struct DigestHash {
     size_t operator()(const LineDigest& d) const {
-        return d.hash ^ (d.length * 0x9E3779B97F4A7C15ull) ^ (d.pending * 0xC2B2AE3D27D4EB4Full);
+        return d.hash ^ (d.oddHash * 0xD6E8FEB86659FD93ull) ^ (d.length * 0x9E3779B97F4A7C15ull) ^
+               (d.pending * 0xC2B2AE3D27D4EB4Full);
     }
 };
 
