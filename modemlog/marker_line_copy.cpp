@@ -7,7 +7,9 @@ void MarkerLineCopy::Piece(const char*, bool, bool) {
 }
 
 void MarkerLineCopy::WholeLine(const char* piece, size_t size, bool, bool) {
-    Write(piece, size);
+    m_digest.Add(piece, size);
+    if (m_skip == 0)
+        m_ok = m_ok && m_out.WriteLine(piece, size);
     LineEnd(true);
 }
 

@@ -256,6 +256,17 @@ bool TextStream::Write(const char* data, size_t length) {
     return true;
 }
 
+bool TextStream::WriteLine(const char* data, size_t length) {
+    if (!IsOpen() || !m_writing || m_failed || length == 0 || data[length - 1] != '\n' ||
+        length + 1 > kBufferSize - m_end)
+        return Write(data, length);
+    std::memcpy(m_buffer.get() + m_end, data, length - 1);
+    m_end += length - 1;
+    m_buffer[m_end++] = '\r';
+    m_buffer[m_end++] = '\n';
+    return true;
+}
+
 bool TextStream::WriteRaw(const char* data, size_t length) {
     if (!IsOpen() || !m_writing || !Flush())
         return false;

@@ -58,6 +58,8 @@ public:
 
     // False once a write has failed.
     bool Write(const char* data, size_t length);
+    // Write for one line, whose only LF is its last byte: no LF needs looking for.
+    bool WriteLine(const char* data, size_t length);
 
     // Writes the bytes as they are, LF untranslated.
     bool WriteRaw(const char* data, size_t length);

@@ -290,6 +290,47 @@ TEST_F(TextStreamTest, LongWritesSurviveTheBufferBoundary) {
     }
 }
 
+TEST_F(TextStreamTest, WholeLinesMeetEveryPlaceOfTheBuffer) {
+    // Lines of 1 to 300 bytes, each its own write, end at every place of a full buffer; among
+    // them a part without its LF, which goes as Write takes it.
+    std::vector<std::string> lines;
+    std::string want;
+    for (size_t i = 0; want.size() < 3 * 64 * 1024; ++i) {
+        std::string line(i % 300, char('a' + i % 26));
+        if (i % 97 != 0)
+            line += '\n';
+        lines.push_back(line);
+        want +=
+            line.empty() || line.back() != '\n' ? line : line.substr(0, line.size() - 1) + "\r\n";
+    }
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    for (const std::string& line : lines)
+        ASSERT_TRUE(out.WriteLine(line.data(), line.size()));
+    ASSERT_TRUE(out.Close());
+    const std::string got = ReadFileBytes(m_dir.File("out.txt"));
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+
+    // A line that fills the buffer to its last byte, or all but one, and one after it.
+    for (size_t size = 64 * 1024 - 3; size <= 64 * 1024 + 1; ++size) {
+        SCOPED_TRACE(size);
+        const std::string line = std::string(size - 1, 'f') + "\n";
+        ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+        ASSERT_TRUE(out.WriteLine(line.data(), line.size()));
+        ASSERT_TRUE(out.WriteLine("next\n", 5));
+        ASSERT_TRUE(out.Close());
+        EXPECT_TRUE(ReadFileBytes(m_dir.File("out.txt")) ==
+                    line.substr(0, size - 1) + "\r\nnext\r\n");
+    }
+
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    Fail(sys::Op::Write, ENOSPC);
+    const std::string big(100000, 'b');
+    EXPECT_FALSE(out.Write(big.data(), big.size()));
+    EXPECT_FALSE(out.WriteLine("late\n", 5));
+}
+
 TEST_F(TextStreamTest, WritingEmptiesAnExistingFile) {
     WriteFileBytes(m_dir.File("out.txt"), std::string(1000, 'o'));
     EXPECT_EQ(Written("new\n"), "new\r\n");
