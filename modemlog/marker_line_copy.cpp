@@ -7,9 +7,7 @@ void MarkerLineCopy::Piece(const char*, bool, bool) {
 }
 
 void MarkerLineCopy::WholeLine(const char* piece, size_t size, bool, bool) {
-    m_digest.Add(piece, size);
-    if (m_skip == 0)
-        m_ok = m_ok && m_out.WriteLine(piece, size);
+    Write(piece, size, true);
     LineEnd(true);
 }
 
@@ -38,10 +36,10 @@ void MarkerLineCopy::LineEnd(bool hadMarker) {
     m_digest = LineDigest{};
 }
 
-void MarkerLineCopy::Write(const char* data, size_t size) {
+void MarkerLineCopy::Write(const char* data, size_t size, bool wholeLine) {
     m_digest.Add(data, size);
     if (m_skip == 0)
-        m_ok = m_ok && m_out.Write(data, size);
+        m_ok = m_ok && (wholeLine ? m_out.WriteLine(data, size) : m_out.Write(data, size));
 }
 
 // A long line holds no LF before its end, so its bytes on disk are its text-mode bytes.

@@ -30,7 +30,8 @@ public:
 
 private:
     void CopyHeldBytes();
-    void Write(const char* data, size_t size);
+    // `wholeLine`: the bytes are one line, its LF their last byte.
+    void Write(const char* data, size_t size, bool wholeLine = false);
 
     TextStream& m_log;
     TextStream& m_out;
