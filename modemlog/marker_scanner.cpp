@@ -67,8 +67,7 @@ private:
         const int64_t start = m_log.ReadOffset(), end = m_log.ReadEnd();
         int64_t at = start;
         MappedWindow window;
-        while (end - at >= kMapFrom &&
-               window.Map(m_log.Descriptor(), at, size_t(std::min(end - at, kWindowBytes)))) {
+        while (end - at >= kMapFrom && window.Map(m_log.Descriptor(), at, WindowSize(at, end))) {
             bool whole = false;
             at += static_cast<int64_t>(WindowLines(window, &whole));
             if (!whole)
@@ -76,6 +75,13 @@ private:
         }
         window.Unmap();
         return at == start || m_log.StartAt(at);
+    }
+
+    // At least kWindowBytes from `at`, to where a large page ends, so that none of the log's is
+    // split between two windows.
+    static size_t WindowSize(int64_t at, int64_t end) {
+        const int64_t past = at + kWindowBytes + kMappingAlignment - 1;
+        return size_t(std::min(end, past - past % kMappingAlignment) - at);
     }
 
     // The whole lines of a window short of its last kSpareBytes, which the search may read past

@@ -1,5 +1,7 @@
 #include "platform/mapped_window.h"
 
+#include <algorithm>
+
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -56,7 +58,10 @@ bool MappedWindow::Map(int fd, int64_t offset, size_t size) {
     if (offset < 0 || size == 0 || !HandlerInstalled())
         return false;
     static const int64_t page = sysconf(_SC_PAGESIZE);
-    const int64_t start = offset - offset % page;
+    // From the large page that holds `offset`: a file's pages read back from disk lie in large
+    // folios, which the kernel maps with one entry each where the mapping and the file agree on
+    // their alignment, and only then.
+    const int64_t start = offset - offset % std::max(page, kMappingAlignment);
     const size_t bytes = size + static_cast<size_t>(offset - start);
     const size_t length = bytes + (size_t(page) - bytes % size_t(page)) % size_t(page);
     void* base = sys::MapForReading(fd, length, static_cast<off_t>(start));

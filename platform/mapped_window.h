@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The size and alignment of a large page; windows that end on one are mapped the fastest.
+constexpr int64_t kMappingAlignment = 2 << 20;
+
 // A read-only view of part of an open file, searched where its pages lie rather than read into a
 // buffer. Another program may cut the file short meanwhile, or a page may fail to come from the
 // disk: a read of such a page faults, which ends the process unless it happens inside

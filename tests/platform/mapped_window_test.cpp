@@ -39,17 +39,33 @@ protected:
     int m_fd = -1;
 };
 
+// Offsets about the large pages too, from whose start a mapping is made.
 TEST_F(MappedWindowTest, HoldsTheFilesBytesFromAnyOffset) {
-    for (const size_t offset : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{8193}}) {
-        SCOPED_TRACE(offset);
-        const size_t size = m_bytes.size() - offset;
+    const size_t large = size_t(kMappingAlignment);
+    std::string bytes;
+    for (size_t i = 0; bytes.size() < 2 * large + 4096; ++i)
+        bytes += "line " + std::to_string(i) + "\r\n";
+    const std::string path = m_dir.File("large.txt");
+    WriteFileBytes(path, bytes);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct Case {
+        size_t offset, size;
+    };
+    const Case kCases[] = {
+        {0, bytes.size()},    {1, 4095},      {4095, 2},    {4096, 5 * 4096},
+        {8193, large},        {large - 1, 2}, {large, 100}, {large + 4097, large + 1},
+        {2 * large - 7, 4096}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.offset << " " << c.size);
         MappedWindow window;
-        ASSERT_TRUE(window.Map(m_fd, int64_t(offset), size));
-        ASSERT_EQ(size_t(window.end() - window.begin()), size);
+        ASSERT_TRUE(window.Map(fd, int64_t(c.offset), c.size));
+        ASSERT_EQ(size_t(window.end() - window.begin()), c.size);
         std::string seen;
-        EXPECT_TRUE(GuardedRead(window, [&] { seen.assign(window.begin(), size); }));
-        EXPECT_EQ(seen, m_bytes.substr(offset));
+        EXPECT_TRUE(GuardedRead(window, [&] { seen.assign(window.begin(), c.size); }));
+        EXPECT_EQ(seen, bytes.substr(c.offset, c.size));
     }
+    close(fd);
 }
 
 TEST_F(MappedWindowTest, BytesThatAnotherProgramCutAwayEndTheGuardedReadAlone) {
