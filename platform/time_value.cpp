@@ -58,7 +58,7 @@ bool MayBeRepresentable(int64_t wallClock) {
 
 // UTC seconds of an in-range wall-clock reading taken as local standard time: mktime only has to
 // apply the zone's offset to a reading that is already normalised.
-int64_t UtcOfWallClock(int64_t wallClock) {
+int64_t ZoneTime(int64_t wallClock) {
     const int64_t dayNumber = FloorDiv(wallClock, kSecondsPerDay);
     const int64_t secondOfDay = wallClock - dayNumber * kSecondsPerDay;
     int64_t y, m, d;
@@ -72,6 +72,15 @@ int64_t UtcOfWallClock(int64_t wallClock) {
     normalised.tm_sec = static_cast<int>(secondOfDay % 60);
     normalised.tm_isdst = 0;
     return static_cast<int64_t>(mktime(&normalised));
+}
+
+// mktime starts from the offset that it found last, so a reading that the zone left out or
+// repeated (Samoa left out 30 December 2011) took the offset of whatever came before it. A reading
+// two days before, which no change of the offset can reach, is asked first, so that the same
+// reading always has the same value.
+int64_t UtcOfWallClock(int64_t wallClock) {
+    ZoneTime(wallClock - 2 * kSecondsPerDay);
+    return ZoneTime(wallClock);
 }
 
 TimeValue Representable(int64_t utc) {

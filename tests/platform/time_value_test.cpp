@@ -168,6 +168,27 @@ TEST(MakeTimeValue, ExtremeFieldsNeverOverflow) {
     EXPECT_EQ(MakeTimeValue(t), 898086825);
 }
 
+// Samoa left out 30 December 2011. A reading of that day has one value all the same, whichever
+// side of the change was converted before it.
+TEST(MakeTimeValue, AReadingThatTheZoneLeftOutHasOneValueWhateverCameBefore) {
+    ScopedTimeZone tz("Pacific/Apia");
+    const auto reading = [](int month, int day, int hour) {
+        struct tm local = {};
+        local.tm_year = 111 + (month == 1);
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = hour;
+        return local;
+    };
+    for (const int hour : {0, 9, 23}) {
+        SCOPED_TRACE(hour);
+        MakeTimeValue(reading(12, 20, 12));
+        const TimeValue afterEarlier = MakeTimeValue(reading(12, 30, hour));
+        MakeTimeValue(reading(1, 10, 12));
+        EXPECT_EQ(MakeTimeValue(reading(12, 30, hour)), afterEarlier);
+    }
+}
+
 TEST(MakeTimeValue, IgnoresDstFlagAndWeekFields) {
     ScopedTimeZone tz("America/New_York");
     struct tm t = Tm({2000, 7, 1, 12, 0, 0});
