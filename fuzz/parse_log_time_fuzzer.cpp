@@ -1,7 +1,7 @@
 // Log timestamps in any bytes and several time zones: the fields are what cutting the columns and
 // atoi make of them, the value is -1 or a count of seconds, never depends on what follows column
-// 18, and the per-day cache of the scan gives the same value as the plain conversion for every
-// piece in a row, with or without a window.
+// 18, and the per-day cache of the scan and the day's rule of its clock give the same value as the
+// plain conversion for every piece in a row, with or without a window.
 
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // June 1998 in Tokyo, with a day either side.
     const TimeValue kLow = 896626800, kHigh = 899218799;
     TimeValueConverter windowed(kLow, kHigh);
+    TimeValueConverter clockConverter, windowedClockConverter(kLow, kHigh);
+    LogClock clock(clockConverter), windowedClock(windowedClockConverter);
     size_t begin = 0;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);
@@ -91,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((value >= kLow && value <= kHigh) ? inWindow != value
                                               : inWindow >= kLow && inWindow <= kHigh)
             Fail("the windowed conversion disagrees with the plain one");
+        if (std::strlen(piece.c_str()) == piece.size()) {
+            if (clock.Convert(piece.c_str(), piece.size()) != value)
+                Fail("the clock's day rule disagrees with the plain conversion");
+            if (windowedClock.Convert(piece.c_str(), piece.size()) != inWindow)
+                Fail("the clock's day rule disagrees with the windowed conversion");
+        }
         if (std::strlen(piece.c_str()) >= 19) {
             std::string changed = piece.substr(0, 19) + "99-99-9999 99:99:99";
             if (ParseLogTime(changed.c_str()) != value)

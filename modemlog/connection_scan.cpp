@@ -44,14 +44,15 @@ private:
 class ConnectionTotal : public MarkerVisitor {
 public:
     ConnectionTotal(TimeValue start, TimeValue end)
-        : m_total(start, end), m_converter(start, end), m_filter(m_converter) {}
+        : m_total(start, end), m_converter(start, end), m_clock(m_converter),
+          m_filter(m_converter) {}
 
     void Piece(const char* piece, bool connection, bool session) override {
         if (m_filter.MayCount(piece))
             Count(LogTimeFields(piece), connection, session);
     }
     void WholeLine(const char* piece, size_t size, bool connection, bool session) override {
-        Count(LogTimeFields(piece, size), connection, session);
+        m_total.Piece(m_clock.Convert(piece, size), connection, session);
     }
     MonthFilter* PieceFilter() override { return &m_filter; }
 
@@ -65,6 +66,7 @@ private:
 
     PeriodTotal m_total;
     TimeValueConverter m_converter; // ParseLogTime's value within the period, looked up once a day
+    LogClock m_clock;
     MonthFilter m_filter;
 };
 
@@ -73,7 +75,7 @@ private:
 class ConnectionTotals : public MarkerVisitor {
 public:
     explicit ConnectionTotals(const std::vector<ScanPeriod>& periods)
-        : m_converter(Span(periods)), m_filter(m_converter) {
+        : m_converter(Span(periods)), m_clock(m_converter), m_filter(m_converter) {
         for (const ScanPeriod& p : periods)
             m_totals.emplace_back(p.start, p.end);
     }
@@ -83,7 +85,7 @@ public:
             Count(LogTimeFields(piece), connection, session);
     }
     void WholeLine(const char* piece, size_t size, bool connection, bool session) override {
-        Count(LogTimeFields(piece, size), connection, session);
+        Count(m_clock.Convert(piece, size), connection, session);
     }
     MonthFilter* PieceFilter() override { return &m_filter; }
 
@@ -96,7 +98,9 @@ public:
 
 private:
     void Count(const struct tm& stamp, bool connection, bool session) {
-        const TimeValue t = m_converter.Convert(stamp);
+        Count(m_converter.Convert(stamp), connection, session);
+    }
+    void Count(TimeValue t, bool connection, bool session) {
         for (PeriodTotal& total : m_totals)
             total.Piece(t, connection, session);
     }
@@ -119,6 +123,7 @@ private:
 
     std::vector<PeriodTotal> m_totals;
     TimeValueConverter m_converter;
+    LogClock m_clock;
     MonthFilter m_filter;
 };
 

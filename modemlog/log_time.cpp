@@ -89,3 +89,27 @@ struct tm LogTimeFields(const char* piece, size_t size) {
 TimeValue ParseLogTime(const char* piece) {
     return MakeTimeValue(LogTimeFields(piece));
 }
+
+TimeValue LogClock::Convert(const char* piece, size_t size) {
+    if (size < 19)
+        return m_converter.Convert(Fields(piece, size));
+    const uint64_t head = Load8(piece), date = Load8(piece + 2);
+    if (head == m_head && date == m_date && DigitsAt(Load8(piece + 11), 0xFFFF00FFFF00FFFFu)) {
+        const int hour = Digits(piece + 11, 2), minute = Digits(piece + 14, 2),
+                  second = Digits(piece + 17, 2);
+        // Beyond these, the fields carry into the next day.
+        if (hour < 24 && minute < 60 && second < 60)
+            return static_cast<TimeValue>(m_first + m_step * (hour * 3600 + minute * 60 + second));
+    }
+    struct tm local = Fields(piece, size);
+    const TimeValue value = m_converter.Convert(local);
+    m_head = 0;
+    if (PlainStamp(piece, size)) {
+        local.tm_hour = local.tm_min = local.tm_sec = 0;
+        if (m_converter.DayRule(local, &m_first, &m_step)) {
+            m_head = head;
+            m_date = date;
+        }
+    }
+    return value;
+}

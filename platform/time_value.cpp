@@ -124,13 +124,37 @@ TimeValue TimeValueConverter::Convert(const struct tm& local) {
         return static_cast<TimeValue>(m_low - 1);
     if (wallClock - kZoneReach > m_high)
         return static_cast<TimeValue>(m_high + 1);
-    const int64_t day = FloorDiv(wallClock, kSecondsPerDay);
-    if (day != m_day) {
-        const int64_t first = day * kSecondsPerDay;
-        const int64_t last = first + kSecondsPerDay - 1;
-        m_offset = UtcOfWallClock(first) - first;
-        m_uniform = UtcOfWallClock(last) - last == m_offset;
-        m_day = day;
-    }
+    LookUpDay(FloorDiv(wallClock, kSecondsPerDay));
     return Representable(m_uniform ? wallClock + m_offset : UtcOfWallClock(wallClock));
+}
+
+bool TimeValueConverter::DayRule(const struct tm& midnight, int64_t* first, int* step) {
+    // Every test that Convert makes of a reading is a bound on it, so where the day's first and
+    // last seconds pass it alike, all its seconds do.
+    const int64_t from = WallClock(midnight), to = from + kSecondsPerDay - 1;
+    if (!MayBeRepresentable(from) || !MayBeRepresentable(to))
+        return false;
+    if (to + kZoneReach < m_low || from - kZoneReach > m_high) {
+        *first = to + kZoneReach < m_low ? m_low - 1 : m_high + 1;
+        *step = 0;
+        return true;
+    }
+    if (from + kZoneReach < m_low || to - kZoneReach > m_high)
+        return false;
+    LookUpDay(FloorDiv(from, kSecondsPerDay));
+    if (!m_uniform || from + m_offset < 0 || to + m_offset > kMax)
+        return false;
+    *first = from + m_offset;
+    *step = 1;
+    return true;
+}
+
+void TimeValueConverter::LookUpDay(int64_t day) {
+    if (day == m_day)
+        return;
+    const int64_t first = day * kSecondsPerDay;
+    const int64_t last = first + kSecondsPerDay - 1;
+    m_offset = UtcOfWallClock(first) - first;
+    m_uniform = UtcOfWallClock(last) - last == m_offset;
+    m_day = day;
 }

@@ -30,8 +30,15 @@ public:
     // converted.
     bool MayReach(const struct tm& earliest, const struct tm& latest);
 
+    // How Convert takes the readings of the day that `midnight` (a reading at 00:00:00) begins:
+    // each to `*first` plus `*step` (1 or 0) times its second of the day, for every second of the
+    // day. False where no such rule holds for the whole day: about a change of the zone's offset,
+    // an edge of the window, or an edge of what a time value can hold.
+    bool DayRule(const struct tm& midnight, int64_t* first, int* step);
+
 private:
     int64_t WallClock(const struct tm& local);
+    void LookUpDay(int64_t day);
 
     int64_t m_low = INT64_MIN;
     int64_t m_high = INT64_MAX;

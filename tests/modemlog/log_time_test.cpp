@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "modemlog/markers.h"
 #include "support/fixtures.h"
@@ -92,6 +94,50 @@ TEST(ParseLogTime, ReadsNoFurtherThanAFullPiece) {
     std::string piece = "06-17-1998 21:33:45";
     piece.resize(255, 'x');
     EXPECT_EQ(ParseLogTime(piece.c_str()), Utc(1998, 6, 17, 21, 33, 45));
+}
+
+// The clock gives each piece of a run the value of its own conversion, where the day before's rule
+// holds and where it must not: times that carry into the next day, stamps that are not plain, days
+// about a change of the zone's offset (Apia left out 30 December 2011) or the ends of what a time
+// value holds, and days that the window's edges cut or leave far outside.
+TEST(LogClock, EveryPieceOfARunHasTheValueOfItsOwnConversion) {
+    const char* const kZones[] = {"UTC", "Asia/Tokyo", "Pacific/Apia", "America/New_York"};
+    const TimeValue kWindows[][2] = {
+        {INT32_MIN, INT32_MAX},
+        {896659200, 899251199},           // June 1998 in UTC
+        {1325073600, 1325073600 + 86400}, // noon to noon about Apia's leap
+        {0, 43200}};
+    const char* const kDates[] = {"06-01-1998", "06-02-1998", "05-31-1998", "06-30-1998",
+                                  "07-01-1998", "07-05-1998", "12-29-2011", "12-30-2011",
+                                  "12-31-2011", "12-31-1969", "01-01-1970", "01-18-2038",
+                                  "01-19-2038", "02-30-1998", "13-01-1998", "06/01/1998",
+                                  "06-01-1998", "06-01-1999", "07-01-1999"};
+    const char* const kTimes[] = {"00:00:00", "00:00:01", "11:59:59", "12:00:00", "23:59:59",
+                                  "24:00:00", "23:60:00", "23:59:60", "47:00:00", "99:99:99",
+                                  "12:3x:00", "1:00:00 ", "12:00:00"};
+    std::vector<std::string> pieces;
+    for (const char* date : kDates) {
+        for (const char* time : kTimes)
+            pieces.push_back(std::string(date) + " " + time + ".00 - text");
+    }
+    pieces.push_back("06-01-1998 12:00");
+    pieces.push_back("06-01-1998 12:00:00");
+    // The same pieces again, each day broken into by others.
+    for (size_t i = 0, n = pieces.size(); i < n; ++i)
+        pieces.push_back(pieces[i * 7 % n]);
+    for (const char* zone : kZones) {
+        ScopedTimeZone tz(zone);
+        for (const auto& window : kWindows) {
+            SCOPED_TRACE(testing::Message() << zone << " " << window[0] << ".." << window[1]);
+            TimeValueConverter clockConverter(window[0], window[1]), plain(window[0], window[1]);
+            LogClock clock(clockConverter);
+            for (const std::string& piece : pieces) {
+                ASSERT_EQ(clock.Convert(piece.c_str(), piece.size()),
+                          plain.Convert(LogTimeFields(piece.c_str())))
+                    << piece;
+            }
+        }
+    }
 }
 
 TEST(Markers, ByteWiseSearchAnywhereInThePiece) {
