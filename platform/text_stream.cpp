@@ -33,9 +33,16 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     m_position = 0;
     m_readLimit = -1;
     const bool opened = reading ? OpenForReading(native) : OpenForWriting(native, exclusive);
-    if (opened && !m_buffer)
-        m_buffer = std::make_unique<char[]>(kBufferSize);
+    if (opened)
+        UseBuffer(reading ? kReadBufferBytes : kWriteBufferBytes);
     return opened;
+}
+
+void TextStream::UseBuffer(size_t capacity) {
+    if (m_capacity == capacity)
+        return;
+    m_buffer = std::make_unique<char[]>(capacity);
+    m_capacity = capacity;
 }
 
 namespace {
@@ -79,8 +86,7 @@ bool TextStream::AttachForWriting(int fd) {
     m_synced = -1;
     m_readLimit = -1;
     m_fd = fd;
-    if (!m_buffer)
-        m_buffer = std::make_unique<char[]>(kBufferSize);
+    UseBuffer(kWriteBufferBytes);
     return true;
 }
 
@@ -107,7 +113,7 @@ bool TextStream::Fill() {
         m_end -= m_begin;
         m_begin = 0;
     }
-    const ssize_t n = sys::Read(m_fd, m_buffer.get() + m_end, Readable(kBufferSize - m_end));
+    const ssize_t n = sys::Read(m_fd, m_buffer.get() + m_end, Readable(m_capacity - m_end));
     if (n > 0)
         m_position += n;
     if (n < 0) {
@@ -239,9 +245,9 @@ bool TextStream::Write(const char* data, size_t length) {
     // A run up to the next LF at a time, as much of it as the buffer takes while leaving room
     // for the CR LF that the LF becomes.
     for (const char* const end = data + length; data < end;) {
-        if (kBufferSize - m_end < 2 && !Flush())
+        if (m_capacity - m_end < 2 && !Flush())
             return false;
-        const size_t room = std::min(static_cast<size_t>(end - data), kBufferSize - m_end - 1);
+        const size_t room = std::min(static_cast<size_t>(end - data), m_capacity - m_end - 1);
         const char* const lf = static_cast<const char*>(std::memchr(data, '\n', room));
         const size_t run = lf ? static_cast<size_t>(lf - data) : room;
         std::memcpy(m_buffer.get() + m_end, data, run);
@@ -258,7 +264,7 @@ bool TextStream::Write(const char* data, size_t length) {
 
 bool TextStream::WriteLine(const char* data, size_t length) {
     if (!IsOpen() || !m_writing || m_failed || length == 0 || data[length - 1] != '\n' ||
-        length + 1 > kBufferSize - m_end)
+        length + 1 > m_capacity - m_end)
         return Write(data, length);
     std::memcpy(m_buffer.get() + m_end, data, length - 1);
     m_end += length - 1;

@@ -14,6 +14,12 @@
 // exclusive mode) only ever creates a new file, readable by its owner alone.
 class TextStream {
 public:
+    // What a reader takes from the file at a time, and what a writer hands it at a time: more,
+    // since the page cache keeps a larger write in larger folios, whose bookkeeping the kernel
+    // does once each (1 MiB took a third off a compaction's system time).
+    static constexpr size_t kReadBufferBytes = 64 * 1024;
+    static constexpr size_t kWriteBufferBytes = 1024 * 1024;
+
     TextStream() = default;
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
@@ -93,8 +99,10 @@ private:
     bool m_writing = false;
     bool m_failed = false;
     bool m_eof = false;
-    static constexpr size_t kBufferSize = 64 * 1024;
+    void UseBuffer(size_t capacity);
+
     std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0;
     size_t m_begin = 0;
     size_t m_end = 0;
     int64_t m_flushed = 0;    // bytes of a writer already handed to the file

@@ -17,6 +17,7 @@
 
 #include "modemlog/log_size.h"
 #include "platform/syscalls.h"
+#include "platform/text_stream.h"
 #include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -350,7 +351,7 @@ TEST_F(CompactionTest, TheSwapFailingHalfWayPutsEveryFileBack) {
 TEST_F(CompactionTest, AShortCopyNeverReplacesTheLog) {
     // Large enough that reading and writing each take more than one system call.
     std::string log;
-    for (int i = 0; i < 3000; ++i)
+    while (log.size() < 2 * TextStream::kWriteBufferBytes)
         log += m_before;
     // Longer than the scanner's block, with its marker at the end: read twice.
     log += std::string((1 << 20) + 700, 'y') + Conn() + "\r\n";

@@ -96,8 +96,8 @@ TEST_F(TextStreamTest, SmallBufferTakesOneByteAtATime) {
 }
 
 TEST_F(TextStreamTest, CrLfAcrossTheReadBufferBoundary) {
-    // The stream reads 64 KiB at a time; a CR that ends one read must still meet its LF.
-    const size_t kRead = 64 * 1024;
+    // A CR that ends one read of the stream must still meet its LF.
+    const size_t kRead = TextStream::kReadBufferBytes;
     for (size_t crAt : {kRead - 2, kRead - 1, kRead, kRead + 1}) {
         for (int size : {256, 4096, 100000}) {
             SCOPED_TRACE(testing::Message() << "CR at " << crAt << ", size " << size);
@@ -276,13 +276,14 @@ TEST_F(TextStreamTest, LongWritesSurviveTheBufferBoundary) {
         text += (i % 7 == 0) ? "\n" : "x";
         want += (i % 7 == 0) ? "\r\n" : "x";
     }
-    text += std::string(64 * 1024, '\n');
-    for (int i = 0; i < 64 * 1024; ++i)
+    const size_t buffer = TextStream::kWriteBufferBytes;
+    text += std::string(buffer, '\n');
+    for (size_t i = 0; i < buffer; ++i)
         want += "\r\n";
     // Many small writes, as a copy of lines makes, bring line feeds to every place of a full
     // buffer; others fill it with bytes up to one short of its end.
-    for (const size_t chunk : {std::string::npos, size_t{1}, size_t{3}, size_t{255},
-                               size_t{64 * 1024 - 1}, size_t{64 * 1024}, size_t{64 * 1024 + 1}}) {
+    for (const size_t chunk :
+         {std::string::npos, size_t{1}, size_t{3}, size_t{255}, buffer - 1, buffer, buffer + 1}) {
         SCOPED_TRACE(chunk);
         const std::string got = Written(text, chunk);
         EXPECT_EQ(got.size(), want.size());
@@ -295,7 +296,8 @@ TEST_F(TextStreamTest, WholeLinesMeetEveryPlaceOfTheBuffer) {
     // them a part without its LF, which goes as Write takes it.
     std::vector<std::string> lines;
     std::string want;
-    for (size_t i = 0; want.size() < 3 * 64 * 1024; ++i) {
+    const size_t buffer = TextStream::kWriteBufferBytes;
+    for (size_t i = 0; want.size() < 3 * buffer; ++i) {
         std::string line(i % 300, char('a' + i % 26));
         if (i % 97 != 0)
             line += '\n';
@@ -313,7 +315,7 @@ TEST_F(TextStreamTest, WholeLinesMeetEveryPlaceOfTheBuffer) {
     EXPECT_TRUE(got == want);
 
     // A line that fills the buffer to its last byte, or all but one, and one after it.
-    for (size_t size = 64 * 1024 - 3; size <= 64 * 1024 + 1; ++size) {
+    for (size_t size = buffer - 3; size <= buffer + 1; ++size) {
         SCOPED_TRACE(size);
         const std::string line = std::string(size - 1, 'f') + "\n";
         ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
@@ -326,7 +328,7 @@ TEST_F(TextStreamTest, WholeLinesMeetEveryPlaceOfTheBuffer) {
 
     ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
     Fail(sys::Op::Write, ENOSPC);
-    const std::string big(100000, 'b');
+    const std::string big(TextStream::kWriteBufferBytes + 1000, 'b');
     EXPECT_FALSE(out.Write(big.data(), big.size()));
     EXPECT_FALSE(out.WriteLine("late\n", 5));
 }
@@ -357,7 +359,7 @@ TEST_F(TextStreamTest, WriteErrorIsReportedAtCloseAndOnLaterWrites) {
 
     ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
     EXPECT_FALSE(out.Failed());
-    const std::string big(100000, 'b');
+    const std::string big(TextStream::kWriteBufferBytes + 1000, 'b');
     EXPECT_FALSE(out.Write(big.data(), big.size()));
     EXPECT_TRUE(out.Failed());
     EXPECT_FALSE(Put(out, "more"));
