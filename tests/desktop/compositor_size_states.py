@@ -228,9 +228,10 @@ def main():
                         continue
                     # The menu's item is chosen once the menu is on screen. Weston takes back the
                     # grab of a menu that comes after a later key (the release of Shift, on a busy
-                    # machine), and the menu closes: the keys are then pressed again.
+                    # machine), and the menu closes: the keys are then pressed again. Under the
+                    # load of the whole suite, three tries were once not enough.
                     shown = None
-                    for _ in range(3):
+                    for _ in range(10):
                         press(keys)
                         popup = trace.wait_for(r"-> xdg_surface@\d+\.get_popup\(new id "
                                                r"xdg_popup@\d+", at, seconds=10)
