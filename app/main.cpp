@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 #include "framework/win_main.h"
+#include "platform/time_value.h"
 
 int main(int argc, char** argv) {
+    ReadTimeZoneOnce();
     // A command runs without a window, so without a display.
     if (argc > 1)
         return RunCommandLine(argc, argv);

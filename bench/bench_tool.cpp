@@ -54,6 +54,7 @@ int Run(int argc, char** argv);
 } // namespace
 
 int main(int argc, char** argv) {
+    ReadTimeZoneOnce();
     const int status = Run(argc, argv);
     ReportPeakMemory();
     return status;

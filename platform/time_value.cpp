@@ -1,6 +1,7 @@
 #include "platform/time_value.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -89,6 +90,13 @@ TimeValue Representable(int64_t utc) {
 
 } // namespace
 
+void ReadTimeZoneOnce() {
+    // glibc reads the zone that TZ names once; unset, TZ stands for this file, which glibc then
+    // checks anew on every mktime.
+    if (!std::getenv("TZ"))
+        setenv("TZ", ":/etc/localtime", 0);
+}
+
 TimeValue MakeTimeValue(const struct tm& local) {
     const int64_t wallClock = WallClockSeconds(local, MonthStart(local));
     if (!MayBeRepresentable(wallClock))
@@ -155,6 +163,7 @@ void TimeValueConverter::LookUpDay(int64_t day) {
     const int64_t first = day * kSecondsPerDay;
     const int64_t last = first + kSecondsPerDay - 1;
     m_offset = UtcOfWallClock(first) - first;
-    m_uniform = UtcOfWallClock(last) - last == m_offset;
+    // mktime goes on from the offset it found for the first second, which is the same each time.
+    m_uniform = ZoneTime(last) - last == m_offset;
     m_day = day;
 }

@@ -11,6 +11,11 @@ using TimeValue = int32_t;
 // Fields out of range carry into their neighbours; tm_isdst, tm_wday and tm_yday are ignored.
 TimeValue MakeTimeValue(const struct tm& local);
 
+// Has the local time zone read once for the process, as the C runtime reads it, rather than looked
+// up again on disk by every conversion while TZ is unset, as glibc does. For the start of main,
+// before any thread that might read the environment.
+void ReadTimeZoneOnce();
+
 // MakeTimeValue for a run of readings, with the zone's standard offset looked up once per day
 // rather than once per reading. Zone data never moves the offset twice within one day, so a day
 // whose first and last seconds have the same offset has it throughout; other days take the slow
