@@ -92,9 +92,8 @@ TimeValue Representable(int64_t utc) {
 
 void ReadTimeZoneOnce() {
     // glibc reads the zone that TZ names once; unset, TZ stands for this file, which glibc then
-    // checks anew on every mktime.
-    if (!std::getenv("TZ"))
-        setenv("TZ", ":/etc/localtime", 0);
+    // checks anew on every mktime. A TZ already set is kept.
+    setenv("TZ", ":/etc/localtime", 0);
 }
 
 TimeValue MakeTimeValue(const struct tm& local) {
