@@ -84,8 +84,8 @@ public:
         if (!MayReplace(m_paths, logStat, hasBackup ? &backupStat : nullptr) ||
             (hasBackup && !S_ISREG(backupStat.st_mode)))
             return Failure(kCompactionFailed);
-        const DirectoryLock lock(DirectoryOf(m_paths.log), DirectoryLock::Wait::No);
-        if (!lock.held())
+        const DirectoryLock lock(DirectoryOf(m_paths.log));
+        if (lock.state() == DirectoryLock::State::TakenByAnotherRun)
             return Failure(kNoTemporary);
         if (!m_replacement.Create(m_paths.temporary, [&] { return LeftoverIsStale(); }))
             return Failure(kNoTemporary);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // One run at a time among ours that rewrite files in a directory: a compaction, a settings save.
@@ -8,19 +9,26 @@
 // holding it is known to be nobody's.
 class DirectoryLock {
 public:
-    enum class Wait { No, Yes };
+    enum class State {
+        Held,
+        TakenByAnotherRun, // still so when the patience ran out
+        // No lock to be had here (the file system has none, or the directory cannot be opened):
+        // nothing then says whether another run is at work, so a file of ours found there may
+        // be its.
+        NotSupported,
+    };
 
-    // `nativeDirectory` is a native path. With Wait::Yes, waits as long as another run holds it.
-    DirectoryLock(const std::string& nativeDirectory, Wait wait);
+    // `nativeDirectory` is a native path. Waits up to `patience` while another run holds it.
+    DirectoryLock(const std::string& nativeDirectory,
+                  std::chrono::milliseconds patience = std::chrono::milliseconds(0));
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-    // False when another run holds it (Wait::No) or the directory cannot be opened; true where
-    // the file system has no such locks, since no run of ours could then hold one either.
-    bool held() const { return m_held; }
+    State state() const { return m_state; }
+    bool held() const { return m_state == State::Held; }
 
 private:
     int m_fd = -1;
-    bool m_held = false;
+    State m_state = State::NotSupported;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,8 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // Saves of other programs that each land between our reading and our swap; more in a row than
 // this means something saves the file without end.
 constexpr int kSaveAttempts = 100;
+// Long enough for any save of ours to end; a lock held longer is another program's doing.
+constexpr std::chrono::milliseconds kSaveLockPatience{5000};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -471,11 +474,12 @@ bool WritePrivateProfileKeys(const std::string& section,
     std::string native;
     if (!ResolveFile(file, &native) || !FollowLink(&native))
         return false;
-    // Saves of ours take turns, however long another one takes.
-    const DirectoryLock lock(DirectoryOf(native), DirectoryLock::Wait::Yes);
-    if (!lock.held())
+    // Saves of ours take turns, but a save held up for long is given up rather than the window.
+    const DirectoryLock lock(DirectoryOf(native), kSaveLockPatience);
+    if (lock.state() == DirectoryLock::State::TakenByAnotherRun)
         return false;
-    DeleteStaleTemporaries(native);
+    if (lock.held())
+        DeleteStaleTemporaries(native);
     // Another program's save between our reading and our swap is found at the swap: the keys are
     // then stored again into what it saved.
     for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
