@@ -4,19 +4,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "modemlog/backup_lines.h"
+#include "modemlog/joined_line.h"
+#include "modemlog/line_ends.h"
 #include "modemlog/marker_line_copy.h"
+#include "modemlog/marker_lines_held.h"
 #include "modemlog/marker_scanner.h"
 #include "modemlog/markers.h"
 #include "modemlog/messages.h"
-#include "modemlog/swap_cut.h"
+#include "modemlog/swap_record.h"
 #include "platform/directory_lock.h"
 #include "platform/file_ops.h"
 #include "platform/file_replacement.h"
+#include "platform/file_use.h"
 #include "platform/follow_links.h"
 #include "platform/max_path.h"
 #include "platform/native_directory.h"
@@ -33,6 +38,8 @@ constexpr int kCatchUpRounds = 4;
 // Looks for appends made while the new file was made durable; after the last, the swap goes on
 // and what comes later goes to the backup, for the next compaction to carry over.
 constexpr int kSwapAttempts = 16;
+// What catching up may read of a small log however little its first reading took.
+constexpr int64_t kLeastCatchUpBudget = 1 << 20;
 
 Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
     return Outcome{text, MB_ICONSTOP, focus, false};
@@ -44,16 +51,24 @@ Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
 bool UnsafePaths(const std::string& logPath, const CompactionPaths& paths) {
     if (paths.temporary.size() > kMaxPathBytes || paths.backup.size() > kMaxPathBytes)
         return true;
-    return paths.temporary == logPath || paths.backup == logPath ||
+    return paths.temporary == logPath || paths.backup == logPath || paths.copy == logPath ||
+           paths.copy == paths.backup || IsSameFile(logPath, paths.copy) ||
            IsSameFile(logPath, paths.temporary) || IsSameName(logPath, paths.backup);
 }
 
 struct NativePaths {
-    std::string log, temporary, backup;
+    std::string log, temporary, backup, copy;
 };
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void DeleteIfOurs(const std::string& path) {
+    struct stat st;
+    if (sys::Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        st.st_nlink == 1)
+        sys::Unlink(path.c_str());
 }
 
 // Whether the file at `path` is the one open on `fd`, whose state goes to `*open`.
@@ -69,6 +84,35 @@ bool MayReplace(const NativePaths& paths, const struct stat& log, const struct s
     const bool backupIsTheLog = backup && SameFile(*backup, log);
     return S_ISREG(log.st_mode) && log.st_nlink <= (backupIsTheLog ? 2u : 1u) &&
            sys::AccessEffective(paths.log.c_str(), W_OK) == 0;
+}
+
+// Copies the marker lines of `file` between two line starts.
+bool CopyLines(TextStream& file, int64_t from, int64_t to, TextStream& out) {
+    if (from >= to)
+        return true;
+    MarkerLineCopy copy(file, out);
+    if (!file.StartAt(from))
+        return false;
+    file.ReadOn(to);
+    return ScanMarkers(file, copy) && copy.ok() && !out.Failed();
+}
+
+// The file's bytes [from, to) as they are, through a small buffer.
+bool CopyAsItIs(TextStream& file, int64_t from, int64_t to, TextStream& out) {
+    char buffer[64 * 1024];
+    while (from < to) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(to - from, sizeof buffer));
+        if (file.ReadAt(from, buffer, want) != want || !out.WriteRaw(buffer, want))
+            return false;
+        from += static_cast<int64_t>(want);
+    }
+    return true;
+}
+
+// No process may have the file open for writing where the kernel can tell: a writer that holds
+// the log would go on in the backup, and one that holds the backup would lose what it writes next.
+bool NobodyWrites(const TextStream& file) {
+    return !file.IsOpen() || CheckForWriters(file.Descriptor()) != WriterCheck::WriterHolds;
 }
 
 class Compaction {
@@ -87,16 +131,26 @@ public:
         const DirectoryLock lock(DirectoryOf(m_paths.log));
         if (lock.state() == DirectoryLock::State::TakenByAnotherRun)
             return Failure(kNoTemporary);
-        if (!m_replacement.Create(m_paths.temporary, [&] { return LeftoverIsStale(); }))
+        // Without the lock, a file at the temporary name may be another run's, still at work.
+        const auto isStale = [&] { return lock.held() && LeftoverIsStale(); };
+        if (!m_replacement.Create(m_paths.temporary, isStale))
             return Failure(kNoTemporary);
+        // A copy that a run which died left behind is only ever a copy of the log.
+        if (lock.held())
+            DeleteIfOurs(m_paths.copy);
+        m_replacement.CopyOldThrough(m_paths.copy);
         const int out = sys::Fcntl(m_replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
         if (!m_out.AttachForWriting(out) || !OpenBackup(logStat))
             return Failure(kCompactionFailed);
-        if (m_backup.IsOpen())
-            m_cut = ReadSwapCut(m_log, m_backup, m_backupIdentity);
-        if (!Copy() || !m_replacement.TakeAttributesOf(m_log.Descriptor()))
+        const std::optional<LateBytes> late =
+            m_backup.IsOpen()
+                ? FindLateBytes(m_backup, m_backupIdentity.size, m_log, m_log.Length())
+                : std::nullopt;
+        if (!Copy(late) || !m_replacement.TakeAttributesOf(m_log.Descriptor()))
             return Failure(kCompactionFailed);
-        return Swap(FileIdentity::Of(logStat));
+        // A record the log took along from an earlier run that did not swap describes nothing.
+        ForgetSwapRecord(m_replacement.Descriptor());
+        return Swap(FileIdentity::Of(logStat), late.has_value());
     }
 
 private:
@@ -124,75 +178,54 @@ private:
             return false;
         m_backupIdentity = FileIdentity::Of(st);
         m_backupIdentity.size = m_backup.Length();
-        // Half a line that a writer put into the old file after the last compaction looked, and
-        // never finished, would otherwise go with the backup.
-        bool unfinishedHeld = false;
-        if (!FindLastMarkerLine(m_backup, &m_backupHasMarkers, &m_backupLast) ||
-            !UnfinishedLineHeldBy(m_backup, m_backupHasMarkers ? &m_backupLast : nullptr, m_log,
-                                  &unfinishedHeld))
-            return false;
-        m_backupUnfinishedMissing = !unfinishedHeld;
-        return true;
+        return m_backupIdentity.size >= 0;
     }
 
-    // The log's finished lines into the new file, then whatever follows the last line end as it
-    // is: half of a line that its writer completes wherever its next bytes land.
-    bool Copy() {
-        if (m_cut && !Rejoin(*m_cut))
+    // The log's marker lines into the new file, and among them, where the log stood at the last
+    // swap, those that a writer still holding the old file put into it afterwards: the backup's
+    // bytes after what that swap read, and only those, so that what the user removed from the log
+    // stays removed.
+    bool Copy(const std::optional<LateBytes>& late) {
+        if (late && !CopyLateLines(*late))
             return false;
-        if (!CatchUp(kCatchUpRounds))
-            return false;
-        m_carried = (m_backupHasMarkers && !m_backupLastCopied) || m_backupUnfinishedMissing;
-        return !m_carried || CarryMissingLines(m_backup, m_out, m_replacement.Descriptor(),
-                                               m_backupUnfinishedMissing);
+        return m_log.StartAt(m_end) && CatchUp(kCatchUpRounds);
     }
 
-    void Copied(const LineDigest& d) {
-        if (d == m_backupLast)
-            m_backupLastCopied = true;
-    }
-
-    // The log as its writers wrote it across the last swap: its lines before the cut, then what
-    // the old file, now the backup, received from there on, then the log's bytes after the cut,
-    // the line that was cut put together again. Where that cannot be had, the log is read as it
-    // lies, and what the backup holds beyond it is carried over.
-    bool Rejoin(const SwapCut& cut) {
-        const int64_t backupEnd = LastLineEnd(m_backup, cut.oldFrom, m_backupIdentity.size);
-        std::string line;
-        int64_t after = 0;
-        if (backupEnd < 0)
+    bool CopyLateLines(const LateBytes& late) {
+        const int64_t logSize = m_log.Length();
+        const int64_t lateLinesEnd = LastLineEnd(m_backup, late.from, late.to);
+        if (logSize < 0 || lateLinesEnd < 0 || !CopyLines(m_log, 0, late.logBefore, m_out) ||
+            !CopyLines(m_backup, late.from, lateLinesEnd, m_out))
             return false;
-        if (!JoinedLine(m_backup, backupEnd, m_backupIdentity.size, m_log, cut.newEnd,
-                        m_log.Length(), &line, &after))
+        m_end = late.logResume;
+        if (lateLinesEnd == late.to)
             return true;
-        MarkerLineCopy fromLog(m_log, m_out, [&](const LineDigest& d) { Copied(d); });
-        MarkerLineCopy fromBackup(m_backup, m_out, [&](const LineDigest& d) { Copied(d); });
-        if (!m_log.StartAt(0) || !m_backup.StartAt(cut.oldFrom))
-            return false;
-        m_log.ReadOn(cut.NewFrom());
-        m_backup.ReadOn(backupEnd);
-        if (!ScanMarkers(m_log, fromLog) || !fromLog.ok() || !ScanMarkers(m_backup, fromBackup) ||
-            !fromBackup.ok())
-            return false;
-        if (HasConnectionMarker(line.c_str()) || HasSessionMarker(line.c_str())) {
-            LineDigest digest;
-            digest.Add(line.data(), line.size());
-            Copied(digest);
-            if (!m_out.Write(line.data(), line.size()))
+        // The line the late bytes leave unfinished goes on in the log where they were cut from it,
+        // whatever its length.
+        std::vector<ByteRange> line = {{&m_backup, lateLinesEnd, late.to}};
+        if (late.joined) {
+            m_end = FirstLineEnd(m_log, late.logResume, logSize);
+            if (m_end < 0) // a writer is still at it
                 return false;
+            line.push_back({&m_log, late.logResume, m_end});
         }
-        m_backupUnfinishedMissing = false;
-        m_end = after;
-        return m_log.StartAt(after) && !m_out.Failed();
+        bool copied;
+        return CopyJoinedLine(line, !late.joined, m_out, &copied);
     }
 
     // Reads the log on from where the last round ended to its last line end, for `rounds` rounds
-    // at most, while other programs append.
+    // at most, while other programs append. What is read after the first round comes out of a
+    // budget of the first round's size, so that a log that grows faster than it is read still
+    // comes to its swap; what it could not take stays in the old file, for the next compaction.
     bool CatchUp(int rounds) {
-        MarkerLineCopy copy(m_log, m_out, [&](const LineDigest& d) { Copied(d); });
+        MarkerLineCopy copy(m_log, m_out);
         for (int round = 0; round < rounds; ++round) {
             const int64_t size = m_log.Length();
-            const int64_t end = size < 0 ? -1 : LastLineEnd(m_log, m_end, size);
+            if (size < 0)
+                return false;
+            if (m_budget >= 0 && size - m_end > m_budget)
+                return true;
+            const int64_t end = LastLineEnd(m_log, m_end, size);
             if (end < 0)
                 return false;
             m_size = size;
@@ -201,86 +234,89 @@ private:
             m_log.ReadOn(end);
             if (!ScanMarkers(m_log, copy) || !copy.ok() || m_out.Failed())
                 return false;
+            m_budget = m_budget < 0 ? std::max(end, kLeastCatchUpBudget) : m_budget - (end - m_end);
             m_end = end;
         }
         return true;
     }
 
-    bool CopyAsItIs(int64_t from, int64_t to) {
-        std::string bytes(static_cast<size_t>(to - from), '\0');
-        return m_log.ReadAt(from, bytes.data(), bytes.size()) == bytes.size() &&
-               m_out.WriteRaw(bytes.data(), bytes.size());
-    }
-
     // What follows the log's last line end goes along as it is, so that a writer's half line is
     // finished wherever its next bytes land. The swap takes the log only as it was read: one that
     // grew in the instant before is read on, and the swap tried again.
-    Outcome Swap(FileIdentity log) {
-        for (int attempt = 0;; ++attempt) {
-            const int64_t tailStart = m_out.WriteOffset();
-            if (!CopyAsItIs(m_end, m_size) || !m_out.Sync())
+    Outcome Swap(FileIdentity log, bool carried) {
+        int64_t tailStart = 0;
+        if (!WriteTail(&tailStart))
+            return Failure(kCompactionFailed);
+        // Making the new file durable takes long enough for a writer to append meanwhile; that is
+        // read on while it lasts, so that little is left to the next compaction.
+        for (int attempt = 1; attempt < kSwapAttempts && LogGrewWithinBudget(); ++attempt) {
+            if (!ReadOn(&tailStart))
                 return Failure(kCompactionFailed);
-            // Making the new file durable takes long enough for a writer to append meanwhile;
-            // that is read on while it lasts, so that little is left to the next compaction.
-            if (attempt + 1 < kSwapAttempts && LogGrew()) {
-                if (!m_out.Truncate(tailStart) || !CatchUp(1))
-                    return Failure(kCompactionFailed);
-                continue;
-            }
-            // A writer that still appends to the backup, having kept the log open since it
-            // became the backup, would lose what it appends next.
-            if (m_backup.IsOpen() && m_backup.Length() != m_backupIdentity.size)
-                return Failure(kCompactionFailed);
-            log.size = m_size;
-            // Where a writer's line is cut, the next compaction puts it together again.
-            SwapCut cut;
-            if (!MakeSwapCut(m_log.Descriptor(), log, m_end, m_size, m_replacement.Descriptor(),
-                             m_out.WriteOffset(), &cut) ||
-                !RecordSwapCut(m_replacement.Descriptor(), cut))
-                ForgetSwapCut(m_replacement.Descriptor());
-            return Reported(m_replacement.ReplaceKeepingOld(m_paths.log, log, m_paths.backup,
-                                                            m_backupIdentity));
         }
+        // A writer that still appends to the backup, having kept the log open since it became
+        // the backup, would lose what it appends next.
+        if (m_backup.IsOpen() && m_backup.Length() != m_backupIdentity.size)
+            return Failure(kCompactionFailed);
+        bool recorded = false;
+        const auto lastLook = [&]() -> std::optional<FileReplacement::Expectation> {
+            if (LogGrewWithinBudget() && !ReadOn(&tailStart))
+                return std::nullopt;
+            // What a writer that keeps the old log open appends to it, now the backup, comes
+            // into the log with the next compaction; where no record of the swap can be kept,
+            // nothing may come after what was read.
+            SwapRecord record;
+            recorded = MakeSwapRecord(m_log.Descriptor(), m_end, m_size, m_replacement.Descriptor(),
+                                      m_out.WriteOffset(), &record) &&
+                       StoreSwapRecord(m_log.Descriptor(), record);
+            if (!NobodyWrites(m_log) || !NobodyWrites(m_backup))
+                return std::nullopt;
+            log.size = m_size;
+            return FileReplacement::Expectation{log,
+                                                recorded ? Expect::NotShorter : Expect::SameLength};
+        };
+        const SwapOutcome swap = m_replacement.ReplaceKeepingOld(
+            m_paths.log, m_log.Descriptor(), m_paths.backup, m_backupIdentity, lastLook);
+        if (swap != SwapOutcome::Swapped && recorded)
+            ForgetSwapRecord(m_log.Descriptor());
+        return Reported(swap, carried);
     }
 
-    // The log at its name is still the file read, and longer than it was.
-    bool LogGrew() {
+    // The bytes after the log's last line end read, as they are, at the new file's end.
+    bool WriteTail(int64_t* tailStart) {
+        *tailStart = m_out.WriteOffset();
+        return CopyAsItIs(m_log, m_end, m_size, m_out) && m_out.Sync();
+    }
+
+    // Reads the log on in place of the tail written last.
+    bool ReadOn(int64_t* tailStart) {
+        return m_out.Truncate(*tailStart) && CatchUp(1) && WriteTail(tailStart);
+    }
+
+    // The log at its name is still the file read, longer than it was, by no more than catching up
+    // may still read.
+    bool LogGrewWithinBudget() {
         struct stat now;
-        return IsAt(m_paths.log, m_log.Descriptor(), &now) && now.st_size > m_size;
+        return IsAt(m_paths.log, m_log.Descriptor(), &now) && now.st_size > m_size &&
+               now.st_size - m_end <= m_budget;
     }
 
-    Outcome Reported(SwapOutcome swap) {
+    Outcome Reported(SwapOutcome swap, bool carried) {
         switch (swap) {
         case SwapOutcome::Swapped:
             return Outcome{kCompacted, MB_ICONINFORMATION, Focus::Unchanged, true};
         case SwapOutcome::SwappedIncomplete:
-            KeepWhatOnlyTheNewFileHolds();
+            KeepWhatOnlyTheNewFileHolds(carried);
             return Failure(kCompactionFailed);
         default:
             return Failure(kCompactionFailed);
         }
     }
 
-    // Without an exchange, a file that another program put at the log's name in the instant it
-    // was free keeps the name. The new file then holds nothing of its own but the lines carried
-    // from the old backup, which is gone: it takes the backup's place, with whatever was appended
-    // to the old log after it was read, the old log's marker lines being its own.
-    void KeepWhatOnlyTheNewFileHolds() {
-        if (IsSwappedIn())
-            return;
-        if (!m_carried) {
+    // The new file could not take the log's name after the old backup was gone: where it holds
+    // what of that backup the log lacked, it stays at the temporary name, for a later run to find.
+    void KeepWhatOnlyTheNewFileHolds(bool carried) {
+        if (!IsSwappedIn() && !carried)
             sys::Unlink(m_paths.temporary.c_str());
-            return;
-        }
-        struct stat atBackup, log;
-        if (sys::Lstat(m_paths.backup.c_str(), &atBackup) != 0) {
-            if (errno == ENOENT)
-                sys::RenameNoReplace(m_paths.temporary.c_str(), m_paths.backup.c_str());
-            return;
-        }
-        if (IsAt(m_paths.backup, m_log.Descriptor(), &log) && CopyAsItIs(m_size, log.st_size) &&
-            m_out.Sync())
-            sys::RenameReplace(m_paths.temporary.c_str(), m_paths.backup.c_str());
     }
 
     bool IsSwappedIn() const {
@@ -295,14 +331,9 @@ private:
     TextStream m_out;
     TextStream m_backup;
     FileIdentity m_backupIdentity; // none where there is no backup
-    bool m_backupHasMarkers = false;
-    LineDigest m_backupLast;
-    bool m_backupLastCopied = false;
-    bool m_backupUnfinishedMissing = false;
-    bool m_carried = false;
-    std::optional<SwapCut> m_cut; // where the last swap cut the log, if it still holds
-    int64_t m_end = 0;            // the log's bytes read, up to a line end
-    int64_t m_size = 0;           // the log's length when last looked at
+    int64_t m_end = 0;             // the log's bytes read, up to a line end
+    int64_t m_size = 0;            // the log's length when last looked at
+    int64_t m_budget = -1;         // what catching up may still read, none yet counted
 };
 
 } // namespace
@@ -310,7 +341,8 @@ private:
 CompactionPaths MakeCompactionPaths(const std::string& logPath) {
     const PathParts parts = SplitPath(logPath);
     const std::string directory = parts.drive + parts.dir;
-    return CompactionPaths{directory + "$DIALTLY.TMP", directory + parts.fname + ".BAK"};
+    return CompactionPaths{directory + "$DIALTLY.TMP", directory + parts.fname + ".BAK",
+                           directory + "$DIALTLY.CPY"};
 }
 
 Outcome CompactLog(const std::string& logPath) {
@@ -323,7 +355,7 @@ Outcome CompactLog(const std::string& logPath) {
     NativePaths native;
     if (UnsafePaths(log, paths) || !NativePath(log, &native.log) ||
         !NativePath(paths.temporary, &native.temporary) ||
-        !NativePath(paths.backup, &native.backup))
+        !NativePath(paths.backup, &native.backup) || !NativePath(paths.copy, &native.copy))
         return Failure(kCompactionFailed);
     return Compaction(source, paths, native).Run();
 }

@@ -7,6 +7,9 @@
 struct CompactionPaths {
     std::string temporary; // drive + directory + "$DIALTLY.TMP"
     std::string backup;    // drive + directory + base name + ".BAK"
+    // drive + directory + "$DIALTLY.CPY": the old log's copy on its way to the backup's name,
+    // where a file system cannot exchange two names
+    std::string copy;
 };
 
 CompactionPaths MakeCompactionPaths(const std::string& logPath);

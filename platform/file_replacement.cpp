@@ -23,21 +23,6 @@ FileIdentity IdentityAt(const std::string& path) {
     return sys::Lstat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
 }
 
-// Some file systems (exFAT through FUSE) cannot refuse to replace in the rename itself; there the
-// target's absence is checked just before.
-int RenameWithoutReplacing(const char* from, const char* to) {
-    if (sys::RenameNoReplace(from, to) == 0)
-        return 0;
-    if (!Unsupported(errno))
-        return -1;
-    struct stat st;
-    if (sys::Lstat(to, &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return errno == ENOENT ? sys::RenameReplace(from, to) : -1;
-}
-
 bool CopyRange(int from, off_t begin, off_t end, int to) {
     char buffer[64 * 1024];
     while (begin < end) {
@@ -116,6 +101,11 @@ static bool Holds(const FileIdentity& now, const FileIdentity& expected, Expect 
 bool FileIdentity::UnchangedFrom(const FileIdentity& other) const {
     return SameFileAs(other) && size == other.size && modified.tv_sec == other.modified.tv_sec &&
            modified.tv_nsec == other.modified.tv_nsec;
+}
+
+bool FileReplacement::IsOursAt(const std::string& path) const {
+    struct stat ours;
+    return sys::Fstat(m_fd, &ours) == 0 && IdentityAt(path).SameFileAs(FileIdentity::Of(ours));
 }
 
 FileReplacement::~FileReplacement() {
@@ -230,12 +220,19 @@ SwapOutcome FileReplacement::Replace(const std::string& target, const FileIdenti
 // in, so that at no moment is it at neither: first the new file and the old backup change names,
 // then the new file and the old log. An old log found to be another file is put back, and so is
 // the backup.
-SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
-                                               const FileIdentity& expected,
+SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target, int targetFd,
                                                const std::string& backup,
-                                               const FileIdentity& expectedBackup) {
+                                               const FileIdentity& expectedBackup,
+                                               const LastLook& lastLook) {
     struct stat ours, st;
     if (m_fd < 0 || sys::Fsync(m_fd) != 0 || sys::Fstat(m_fd, &ours) != 0)
+        return SwapOutcome::NotSwapped;
+    m_written = ours.st_size;
+    // Without the directory's lock, another run may have put its own file at the temporary name.
+    if (!IsOursAt(m_temporary))
+        return SwapOutcome::FileChanged;
+    const std::optional<Expectation> expected = lastLook();
+    if (!expected || sys::Fstat(m_fd, &ours) != 0)
         return SwapOutcome::NotSwapped;
     m_written = ours.st_size;
     const bool hadBackup = sys::Lstat(backup.c_str(), &st) == 0;
@@ -243,7 +240,7 @@ SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
                                 : sys::RenameNoReplace(m_temporary.c_str(), backup.c_str());
     if (moved != 0)
         return Unsupported(errno)
-                   ? ReplaceKeepingOldByRenames(target, expected, backup, expectedBackup)
+                   ? ReplaceKeepingOldByCopy(target, targetFd, backup, expectedBackup, lastLook)
                    : SwapOutcome::NotSwapped;
     const auto putBackupBack = [&](SwapOutcome outcome) {
         const int back = hadBackup ? sys::RenameExchange(m_temporary.c_str(), backup.c_str())
@@ -253,15 +250,23 @@ SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
         m_keep = true;
         return SwapOutcome::SwappedIncomplete;
     };
-    if (sys::RenameExchange(backup.c_str(), target.c_str()) != 0)
-        return putBackupBack(errno == ENOENT ? SwapOutcome::FileChanged : SwapOutcome::NotSwapped);
+    if (!IsOursAt(backup))
+        return putBackupBack(SwapOutcome::FileChanged);
+    if (sys::RenameExchange(backup.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        const SwapOutcome back =
+            putBackupBack(error == ENOENT ? SwapOutcome::FileChanged : SwapOutcome::NotSwapped);
+        return back == SwapOutcome::NotSwapped && Unsupported(error)
+                   ? ReplaceKeepingOldByCopy(target, targetFd, backup, expectedBackup, lastLook)
+                   : back;
+    }
     // The checks come after the exchanges, so nothing can come between them and the swap: the old
-    // file must be the one read, whole (what was appended to it meanwhile stays in it, the
-    // backup, for the next compaction to carry over), and the old backup must not have grown,
-    // or what a writer of it appended would go with it.
+    // file must be the one read (what was appended to it meanwhile stays in it, the backup, for
+    // the next compaction to carry over), and the old backup must not have grown, or what a
+    // writer of it appended would go with it.
     const bool backupHeld =
         !hadBackup || Holds(IdentityAt(m_temporary), expectedBackup, Expect::SameLength);
-    if (!Holds(IdentityAt(backup), expected, Expect::NotShorter) || !backupHeld) {
+    if (!Holds(IdentityAt(backup), expected->identity, expected->expect) || !backupHeld) {
         if (sys::RenameExchange(backup.c_str(), target.c_str()) != 0)
             return m_keep = true, SwapOutcome::SwappedIncomplete;
         HandOnAppendedBytes(target);
@@ -274,36 +279,55 @@ SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target,
     return SwapOutcome::Swapped;
 }
 
-// Without an exchange the file must leave its name for a moment, and a file that another program
-// creates there meanwhile keeps it. Once the old backup is gone the disk cannot be as it was.
-SwapOutcome FileReplacement::ReplaceKeepingOldByRenames(const std::string& target,
-                                                        const FileIdentity& expected,
-                                                        const std::string& backup,
-                                                        const FileIdentity& expectedBackup) {
-    if (!Holds(IdentityAt(backup), expectedBackup, Expect::SameLength))
+// Without an exchange, the new file replaces the old one at its name in one rename, so that the
+// name is never free for another program to take. The old file reaches the backup's name as a
+// copy, made beside it under a name of its own and finished after the rename through the
+// descriptor still open on it. Nothing may be appended to the old file between the last look and
+// the rename, since no record of what was read goes with a copy.
+SwapOutcome FileReplacement::ReplaceKeepingOldByCopy(const std::string& target, int targetFd,
+                                                     const std::string& backup,
+                                                     const FileIdentity& expectedBackup,
+                                                     const LastLook& lastLook) {
+    struct stat old;
+    if (m_backupCopy.empty() || !Holds(IdentityAt(backup), expectedBackup, Expect::SameLength))
         return SwapOutcome::FileChanged;
-    const bool backupDeleted = sys::Unlink(backup.c_str()) == 0;
-    if (!backupDeleted && errno != ENOENT)
+    if (sys::Fstat(targetFd, &old) != 0)
         return SwapOutcome::NotSwapped;
-    const auto failed = [&](SwapOutcome asItWas) {
-        if (!backupDeleted)
-            return asItWas;
-        m_keep = true;
-        return SwapOutcome::SwappedIncomplete;
+    const int copy =
+        sys::Open(m_backupCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (copy < 0)
+        return SwapOutcome::NotSwapped;
+    const auto notSwapped = [&](SwapOutcome outcome) {
+        sys::Close(copy);
+        sys::Unlink(m_backupCopy.c_str());
+        return outcome;
     };
-    if (RenameWithoutReplacing(target.c_str(), backup.c_str()) != 0)
-        return failed(SwapOutcome::NotSwapped);
-    if (!Holds(IdentityAt(backup), expected, Expect::NotShorter)) {
-        if (RenameWithoutReplacing(backup.c_str(), target.c_str()) != 0)
-            return m_keep = true, SwapOutcome::SwappedIncomplete;
-        return failed(SwapOutcome::FileChanged);
-    }
-    if (RenameWithoutReplacing(m_temporary.c_str(), target.c_str()) != 0) {
-        if (RenameWithoutReplacing(backup.c_str(), target.c_str()) != 0)
-            return m_keep = true, SwapOutcome::SwappedIncomplete;
-        return failed(SwapOutcome::NotSwapped);
-    }
+    const off_t copied = old.st_size;
+    sys::Fchmod(copy, old.st_mode & 07777);
+    if (!CopyRange(targetFd, 0, copied, copy))
+        return notSwapped(SwapOutcome::NotSwapped);
+    std::optional<Expectation> expected = lastLook();
+    if (!expected)
+        return notSwapped(SwapOutcome::NotSwapped);
+    struct stat ours;
+    if (!Holds(IdentityAt(target), expected->identity, Expect::SameLength) ||
+        !Holds(IdentityAt(backup), expectedBackup, Expect::SameLength))
+        return notSwapped(SwapOutcome::FileChanged);
+    if (sys::Fsync(copy) != 0 || sys::Fstat(m_fd, &ours) != 0 ||
+        sys::RenameReplace(m_backupCopy.c_str(), backup.c_str()) != 0)
+        return notSwapped(SwapOutcome::NotSwapped);
+    // The old backup is gone: what of it the log lacked is in the new file alone, which stays
+    // where it is should it not reach the log's name.
+    m_written = ours.st_size;
     m_keep = true;
+    const int renamed = Holds(IdentityAt(target), expected->identity, Expect::SameLength)
+                            ? sys::RenameReplace(m_temporary.c_str(), target.c_str())
+                            : -1;
+    struct stat now;
+    if (sys::Fstat(targetFd, &now) == 0)
+        CopyRange(targetFd, copied, now.st_size, copy);
+    sys::Fsync(copy);
+    sys::Close(copy);
     SyncDirectoryOf(target);
-    return SwapOutcome::Swapped;
+    return renamed == 0 ? SwapOutcome::Swapped : SwapOutcome::SwappedIncomplete;
 }

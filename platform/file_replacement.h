@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // What a file was when it was read, so that a swap can tell whether the file at the name is
@@ -51,6 +52,9 @@ public:
     // deleted first only when it is a regular file of ours with one name and `isStale` agrees;
     // else the creation fails.
     bool Create(const std::string& temporary, const std::function<bool()>& isStale);
+    // Where a file system cannot exchange two names, the old file's copy is made at
+    // `backupCopy` before it goes to the backup's name.
+    void CopyOldThrough(const std::string& backupCopy) { m_backupCopy = backupCopy; }
     int Descriptor() const { return m_fd; }
     const std::string& temporary() const { return m_temporary; }
 
@@ -63,23 +67,37 @@ public:
     // deleted.
     SwapOutcome Replace(const std::string& target, const FileIdentity& expected, Expect expect);
 
-    // The same, of a target that must not have been cut, but the displaced file goes to `backup`,
+    // What the file to be replaced must still be, as far as `expect` says.
+    struct Expectation {
+        FileIdentity identity;
+        Expect expect;
+    };
+    // Asked last before the old file leaves its name: what it must still be, or nothing where it
+    // must stay.
+    using LastLook = std::function<std::optional<Expectation>()>;
+
+    // The same, but the file displaced from `target`, open on `targetFd`, goes to `backup`,
     // replacing what is there, which must still be `expectedBackup` of its length. What other
     // programs append to the displaced file meanwhile stays in it, at `backup`.
-    SwapOutcome ReplaceKeepingOld(const std::string& target, const FileIdentity& expected,
-                                  const std::string& backup, const FileIdentity& expectedBackup);
+    SwapOutcome ReplaceKeepingOld(const std::string& target, int targetFd,
+                                  const std::string& backup, const FileIdentity& expectedBackup,
+                                  const LastLook& lastLook);
 
 private:
     enum class Exchange { Done, Refused, Unsupported };
     Exchange ExchangeChecked(const std::string& target, const FileIdentity& expected, Expect expect,
                              SwapOutcome* refusal);
     void HandOnAppendedBytes(const std::string& target);
-    SwapOutcome ReplaceKeepingOldByRenames(const std::string& target, const FileIdentity& expected,
-                                           const std::string& backup,
-                                           const FileIdentity& expectedBackup);
+    SwapOutcome ReplaceKeepingOldByCopy(const std::string& target, int targetFd,
+                                        const std::string& backup,
+                                        const FileIdentity& expectedBackup,
+                                        const LastLook& lastLook);
+    // The file at `path` is the one this run wrote.
+    bool IsOursAt(const std::string& path) const;
 
     int m_fd = -1;
     std::string m_temporary;
+    std::string m_backupCopy;
     off_t m_written = 0; // the new file's length when it was put in place
     bool m_keep = false; // swapped in, or left where it stands
 };

@@ -144,6 +144,14 @@ int Fcntl(int fd, int command, int argument) {
     return Injected(Op::Control, nullptr) ? -1 : ::fcntl(fd, command, argument);
 }
 
+int SetLease(int fd, int type) {
+    // Giving a lease back is never held up: a hook run while one is held would keep every
+    // writer's open waiting on it.
+    if (type != F_UNLCK && Injected(Op::Lease, nullptr))
+        return -1;
+    return ::fcntl(fd, F_SETLEASE, type);
+}
+
 int ListDirectory(const char* path, std::vector<std::string>* names) {
     if (Injected(Op::List, path))
         return -1;

@@ -33,6 +33,7 @@ enum class Op {
     Control,
     List,
     Map,
+    Lease,
 };
 
 // Returns 0 to let the call run, or the errno with which it fails instead.
@@ -66,6 +67,8 @@ char* Realpath(const char* path);
 ssize_t Readlink(const char* path, char* buffer, size_t size);
 // fcntl(2) with an integer argument.
 int Fcntl(int fd, int command, int argument = 0);
+// fcntl(2) F_SETLEASE: F_RDLCK, or F_UNLCK to give it back, which no fault hook is asked about.
+int SetLease(int fd, int type);
 // The names in a directory but "." and "..".
 int ListDirectory(const char* path, std::vector<std::string>* names);
 int Fstat(int fd, struct stat* st);

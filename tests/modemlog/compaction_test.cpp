@@ -446,74 +446,67 @@ TEST_F(CompactionTest, DerivedPathsHoldAtMost259Bytes) {
 
 // What the backup holds that the log lacks: lines a writer appended to the old file after the
 // swap, a log rotated or made anew. None of it may go with the backup.
-TEST_F(CompactionTest, CarriesTheBackupsLinesThatTheLogLacksToTheirPlace) {
+// What the user did to the log between two compactions stays done, and what a writer still
+// holding the old file appended to it, now the backup, comes in where the log stood at the swap,
+// whatever lines the log holds besides.
+TEST_F(CompactionTest, TheBackupsLateBytesAndNothingElseAreCarried) {
     const std::string c1 = Marked("06-10-1998 21:00:00", u8"接続が確立しました。");
     const std::string s1 = Marked("06-10-1998 21:30:00", u8"セッションの統計");
     const std::string c2 = Marked("06-10-1998 22:00:00", u8"接続を確立しました。");
     const std::string s2 = Marked("06-10-1998 22:30:00", u8"ｾｯｼｮﾝの統計");
     const std::string c3 = Marked("06-11-1998 08:00:00", u8"接続が確立しました。");
+    const std::string mended = Marked("06-10-1998 21:05:00", u8"接続が確立しました。") +
+                               Marked("06-10-1998 21:35:00", u8"セッションの統計");
     const std::string chat = Plain("06-10-1998 21:00:01 - 115200 bps");
+    const std::string kAsItIs = "\x01";
     struct Case {
         const char* name;
-        std::string backup, log, want;
+        std::string log, late;
+        std::string edited; // the log as the user leaves it after the first run, or kAsItIs
+        std::string after, want;
+        bool copiedElsewhere = false; // both files taken elsewhere with cp -a before the second
     };
     const Case kCases[] = {
-        {"the backup's lines are all in the log", chat + c1 + chat + s1, c1 + s1 + chat + c2,
-         c1 + s1 + c2},
-        {"a writer appended to the old file after the swap", chat + c1 + chat + s1 + chat + c2,
-         c1 + s1 + s2 + chat + c3, c1 + s1 + c2 + s2 + c3},
-        {"lines after the last one the log holds, several", c1 + chat + s1 + c2 + chat + s2,
-         c1 + c3, c1 + s1 + c2 + s2 + c3},
-        {"a log made anew holds none of them", chat + c1 + s1, chat + c2 + s2, c1 + s1 + c2 + s2},
-        {"an empty log", c1 + s1, "", c1 + s1},
-        {"the same line twice: after the last of them", c1 + s1 + c1 + c2, c1 + s1 + c1 + c3,
-         c1 + s1 + c1 + c2 + c3},
-        {"a backup without marker lines", chat + chat, chat + c1, c1},
-        {"the log's half line stays last", chat + c1 + c2, c1 + "06-11-1998 08:0",
-         c1 + c2 + "06-11-1998 08:0"},
+        {"emptied to start afresh", c1 + chat + s1 + c2 + s2, "", "", "", ""},
+        {"the last session deleted", c1 + s1 + chat + c2 + s2, "", c1 + s1, "", c1 + s1},
+        {"two times mended", chat + c1 + s1, "", mended, "", mended},
+        {"another modem's log put at the name", c1 + s1, "", chat + c3, "", c3},
+        {"marker lines only come back the same", c1 + s1, "", kAsItIs, "", c1 + s1},
+        {"late lines where the log stood", c1 + s1, c2 + s2, kAsItIs, c3, c1 + s1 + c2 + s2 + c3},
+        {"a late line, then one the log holds", c1 + s1, c2 + s1, kAsItIs, "", c1 + s1 + c2 + s1},
+        {"a late line the log holds already", c1 + s1, c1, kAsItIs, c3, c1 + s1 + c1 + c3},
+        {"late lines after the log was emptied", c1 + s1, c2 + s2, "", c3, c2 + s2 + c3},
+        {"a late half line after the log was emptied is ended", c1 + s1,
+         c2 + "06-11-1998 07:00:00 - " + Conn(), "", c3,
+         c2 + "06-11-1998 07:00:00 - " + Conn() + "\r\n" + c3},
+        {"late lines, both files copied elsewhere", c1 + s1, c2, kAsItIs, c3, c1 + s1 + c2 + c3,
+         true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        WriteFileBytes(m_backup, c.backup);
-        WriteFileBytes(m_log, c.log);
-        EXPECT_EQ(CompactLog(m_log), Compacted());
-        EXPECT_EQ(ReadFileBytes(m_log), c.want);
-        EXPECT_EQ(ReadFileBytes(m_backup), c.log);
-        EXPECT_FALSE(FileExists(m_temp));
+        TempDir dir;
+        const std::string log = dir.File("Modemlog.txt"), backup = dir.File("Modemlog.BAK");
+        WriteFileBytes(log, c.log);
+        ASSERT_EQ(CompactLog(log), Compacted());
+        AppendAsAnotherProcess(backup, c.late);
+        if (c.edited != kAsItIs)
+            WriteFileBytes(log, c.edited);
+        AppendAsAnotherProcess(log, c.after);
+        const std::string before = ReadFileBytes(log);
+        std::string at = log;
+        TempDir elsewhere;
+        if (c.copiedElsewhere) {
+            const std::string copy =
+                "cp -a '" + log + "' '" + backup + "' '" + elsewhere.path() + "'";
+            ASSERT_EQ(std::system(copy.c_str()), 0);
+            at = elsewhere.File("Modemlog.txt");
+        }
+        EXPECT_EQ(CompactLog(at), Compacted());
+        EXPECT_EQ(ReadFileBytes(at), c.want);
+        EXPECT_EQ(ReadFileBytes(fs::path(at).replace_extension(".BAK").string()), before);
     }
 }
 
-// The bytes after the backup's last line end: a writer's half line, finished in the log where the
-// compaction carried it over, or never.
-TEST_F(CompactionTest, AHalfLineAtTheBackupsEndIsKept) {
-    const std::string line = Marked("06-10-1998 21:00:00", u8"接続が確立しました。");
-    struct Case {
-        const char* name;
-        std::string backup, log, want;
-    };
-    const Case kCases[] = {
-        // Its writer went away before finishing it: it is kept, ended.
-        {"a half line the log does not hold", line + "06-10-19", line, line + "06-10-19\r\n"},
-        {"the half line elsewhere in the log", line + "06-10-19", "06-10-19\r\n" + line,
-         line + "06-10-19\r\n"},
-        {"a half CR LF", line + "06-10-19\r", line, line + "06-10-19\r\n"},
-        // The compaction that made the backup carried it over, after the lines before it.
-        {"a half line the log holds", line + "06-10-19", line + "06-10-19", line + "06-10-19"},
-        {"a half line the log holds, finished since", line + "06-10-19",
-         line + "06-10-1998 22:00:00 - ATZ\r\n", line},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        WriteFileBytes(m_backup, c.backup);
-        WriteFileBytes(m_log, c.log);
-        EXPECT_EQ(CompactLog(m_log), Compacted());
-        EXPECT_EQ(ReadFileBytes(m_log), c.want);
-        EXPECT_EQ(ReadFileBytes(m_backup), c.log);
-    }
-}
-
-// A writer that kept the log open since it became the backup appends to the backup: while it
-// does, the backup is not replaced.
 TEST_F(CompactionTest, ABackupThatGrowsMeanwhileStays) {
     WriteFileBytes(m_log, m_before);
     WriteFileBytes(m_backup, m_before);

@@ -901,12 +901,15 @@ TEST_F(SharedGroupLog, AnotherUsersDriverKeepingTheLogOpenLosesNothing) {
         return code;
     };
     ASSERT_TRUE(driver.WaitFor(10));
+    // The kernel tells only the file's owner whether another user's driver holds it, so the swap
+    // goes on, and the late lines come in with the next run.
     EXPECT_EQ(OutcomeName(run()), OutcomeName(0));
-    // The session goes on in the old file, then a new one opens the log anew.
+    // The session goes on in the old file, then a new one opens the log anew: the member's own
+    // file since the swap, which it is told is in use, and left as it is.
     ASSERT_TRUE(driver.WaitFor(driver.done() + 20));
     ASSERT_TRUE(driver.Reopen());
     ASSERT_TRUE(driver.WaitFor(driver.done() + 10));
-    EXPECT_EQ(OutcomeName(run()), OutcomeName(0));
+    EXPECT_EQ(OutcomeName(run()), OutcomeName(1));
     ASSERT_TRUE(driver.WaitFor(driver.done() + 20));
     driver.Stop();
     f.appended = driver.done();

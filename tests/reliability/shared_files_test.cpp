@@ -201,21 +201,28 @@ std::vector<int> FirstToLast(int count) {
 
 // A writer that keeps the log open goes on appending to the old file after the swap, the backup:
 // the next compaction, once it has let go, carries those lines into the log.
-TEST_F(SharedLog, AWriterThatKeepsTheLogOpenLosesNothing) {
-    WriteFileBytes(m_backup, "an older backup\r\n");
+// A writer that holds the log would go on in the backup after the swap: the log is left as it is
+// while one does, and compacted once it has let go, losing nothing.
+TEST_F(SharedLog, ALogThatAWriterKeepsOpenIsNotSwappedAway) {
+    const std::string olderBackup = "an older backup\r\n";
+    WriteFileBytes(m_backup, olderBackup);
     Figures f;
     {
         Writer writer(m_log, Writer::Style::KeepsTheFileOpen, 200us);
         writer.WaitFor(10);
+        struct stat before, after;
+        ASSERT_EQ(stat(m_log.c_str(), &before), 0);
         const Outcome outcome = CompactLog(m_log);
         ++f.runs;
         f.successes += outcome.succeeded;
-        EXPECT_EQ(outcome, Compacted());
+        EXPECT_EQ(outcome, kFailed);
+        ASSERT_EQ(stat(m_log.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the log was swapped away from its writer";
+        EXPECT_EQ(ReadFileBytes(m_backup), olderBackup);
+        EXPECT_FALSE(FileExists(m_temp));
         writer.WaitFor(writer.done() + 20);
         writer.Stop();
         f.appended = writer.done();
-        EXPECT_EQ(Lost(m_log, m_backup, writer.done()), 0);
-        EXPECT_FALSE(FileExists(m_temp));
     }
     EXPECT_EQ(CompactLog(m_log), Compacted());
     ++f.runs;

@@ -142,6 +142,8 @@ const char* OpName(sys::Op op) {
         return "list";
     case sys::Op::Map:
         return "map";
+    case sys::Op::Lease:
+        return "lease";
     }
     return "?";
 }

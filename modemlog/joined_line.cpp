@@ -1,0 +1,96 @@
+#include "modemlog/joined_line.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "modemlog/marker_search.h"
+#include "modemlog/markers.h"
+
+namespace {
+
+using TextBytes = std::function<bool(std::string_view)>;
+
+// The ranges' bytes in text mode, CR LF read as LF even where the two lie in different ranges.
+bool ReadTextMode(const std::vector<ByteRange>& ranges, const TextBytes& each) {
+    char buffer[64 * 1024 + 1];
+    bool pendingCr = false;
+    for (const ByteRange& range : ranges) {
+        for (int64_t at = range.from; at < range.to;) {
+            const size_t want =
+                static_cast<size_t>(std::min<int64_t>(range.to - at, sizeof buffer - 1));
+            char* data = buffer + 1;
+            if (range.file->ReadAt(at, data, want) != want)
+                return false;
+            at += static_cast<int64_t>(want);
+            size_t size = want;
+            if (pendingCr && data[0] != '\n') {
+                --data;
+                data[0] = '\r';
+                ++size;
+            }
+            pendingCr = data[size - 1] == '\r';
+            if (pendingCr)
+                --size;
+            size_t kept = 0;
+            for (size_t i = 0; i < size; ++i) {
+                if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+                    continue;
+                data[kept++] = data[i];
+            }
+            if (kept > 0 && !each(std::string_view(data, kept)))
+                return false;
+        }
+    }
+    return !pendingCr || each("\r");
+}
+
+// Cuts the text into pieces as fgets into 256 bytes would, and tests each as compaction does.
+class PieceTest {
+public:
+    bool Add(std::string_view text) {
+        for (const char c : text) {
+            m_piece[m_size++] = c;
+            if (c == '\n' || m_size == kPieceBytes)
+                End();
+        }
+        return true;
+    }
+    bool Finish() {
+        if (m_size > 0)
+            End();
+        return m_marker;
+    }
+
+private:
+    void End() {
+        m_piece[m_size] = '\0';
+        m_marker = m_marker || HasConnectionMarker(m_piece) || HasSessionMarker(m_piece);
+        m_size = 0;
+    }
+
+    char m_piece[kPieceBytes + 1];
+    size_t m_size = 0;
+    bool m_marker = false;
+};
+
+} // namespace
+
+bool CopyJoinedLine(const std::vector<ByteRange>& ranges, bool addLineEnd, TextStream& out,
+                    bool* copied) {
+    PieceTest test;
+    if (!ReadTextMode(ranges, [&](std::string_view text) { return test.Add(text); }))
+        return false;
+    *copied = test.Finish();
+    if (!*copied)
+        return true;
+    // A CR that was to be the first half of a CR LF keeps its place before the line end given.
+    bool lastWasCr = false;
+    const bool read = ReadTextMode(ranges, [&](std::string_view text) {
+        if (lastWasCr && !out.Write("\r", 1))
+            return false;
+        lastWasCr = addLineEnd && text.back() == '\r';
+        return out.Write(text.data(), text.size() - (lastWasCr ? 1 : 0));
+    });
+    return read && (!addLineEnd || out.Write("\n", 1));
+}

@@ -1,0 +1,57 @@
+#include "modemlog/marker_lines_held.h"
+
+#include <functional>
+#include <unordered_set>
+
+#include "modemlog/line_digest.h"
+#include "modemlog/line_ends.h"
+#include "modemlog/marker_scanner.h"
+
+namespace {
+
+struct DigestHash {
+    size_t operator()(const LineDigest& d) const {
+        return d.hash ^ (d.oddHash * 0xD6E8FEB86659FD93ull) ^ (d.length * 0x9E3779B97F4A7C15ull) ^
+               (d.pending * 0xC2B2AE3D27D4EB4Full);
+    }
+};
+
+// The digest of every marker line, in file order, as copying it would write it.
+class MarkerLineDigests : public MarkerVisitor {
+public:
+    explicit MarkerLineDigests(std::function<void(const LineDigest&)> each)
+        : m_each(std::move(each)) {}
+
+    void Piece(const char*, bool, bool) override {}
+    void LineBytes(const char* data, size_t size) override { m_digest.Add(data, size); }
+    void LineEnd(bool hadMarker) override {
+        if (hadMarker)
+            m_each(m_digest);
+        m_digest = LineDigest{};
+    }
+
+private:
+    std::function<void(const LineDigest&)> m_each;
+    LineDigest m_digest;
+};
+
+bool ScanFinishedLines(TextStream& file, MarkerVisitor& visitor) {
+    const int64_t size = file.Length();
+    const int64_t end = size < 0 ? -1 : LastLineEnd(file, 0, size);
+    if (end < 0 || !file.StartAt(0))
+        return false;
+    file.ReadOn(end);
+    return ScanMarkers(file, visitor);
+}
+
+} // namespace
+
+bool MarkerLinesHeldBy(TextStream& file, TextStream& log, bool* held) {
+    std::unordered_set<LineDigest, DigestHash> lines;
+    MarkerLineDigests collect([&](const LineDigest& d) { lines.insert(d); });
+    if (!ScanFinishedLines(log, collect))
+        return false;
+    *held = true;
+    MarkerLineDigests check([&](const LineDigest& d) { *held = *held && lines.contains(d); });
+    return ScanFinishedLines(file, check);
+}
