@@ -61,7 +61,8 @@ bool LogAsAtTheSwap(TextStream& backup, TextStream& log, int64_t logSize, const 
     const int64_t before = r.newEnd - cutLine;
     char lf = '\n';
     uint64_t digest;
-    return r.newEnd <= logSize && (before == 0 || (log.ReadAt(before - 1, &lf, 1) == 1 && lf == '\n')) &&
+    return r.newEnd <= logSize &&
+           (before == 0 || (log.ReadAt(before - 1, &lf, 1) == 1 && lf == '\n')) &&
            WindowDigest(log.Descriptor(), r.newEnd, &digest) && digest == r.newDigest &&
            SameBytes(backup, r.lineStart, log, before, cutLine);
 }

@@ -73,6 +73,11 @@ bool TextStream::OpenForReading(const std::string& native) {
     off_t size = 0;
     m_fd = KeepRegularFile(sys::Open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), &size);
     m_readLimit = size;
+    // A file whose size reads 0 may still be one whose reads fail (/proc/self/mem): that is a
+    // read error, not an empty log.
+    char probe;
+    if (m_fd >= 0 && size == 0 && sys::Pread(m_fd, &probe, 1, 0) < 0)
+        m_failed = true;
     return m_fd >= 0;
 }
 

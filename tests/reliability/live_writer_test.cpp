@@ -1047,22 +1047,30 @@ private:
 };
 
 TEST_F(LiveLog, ALogGrowingFasterThanItIsReadEndsBothCommands) {
-    // Each read of the command lets the driver append more than a read takes.
-    constexpr int kEnough = 1000;
+    // Each read of the command lets the driver append more than a read takes; in the last case,
+    // each 4 MiB mapping too, so that the log outgrows a reader of any speed.
     struct Case {
         const char* name;
         bool compaction;
+        int linesPerRead, growsPerMap, enough;
     };
-    for (const Case& c : {Case{"Calculate", false}, Case{"compaction", true}}) {
+    const Case kCases[] = {
+        {"Calculate", false, 800, 0, 1000}, // some 75 KB a read
+        {"compaction", true, 800, 0, 1000},
+        {"compaction, faster than mapping", true, 2000, 25, 60}, // 190 KB a read, 4.7 MB a map
+    };
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         Reset();
-        Grower grower(m_log, 800); // some 75 KB a time
+        Grower grower(m_log, c.linesPerRead);
         int reads = 0, atSwap = -1;
         Outcome outcome;
         {
             ScopedHook hook([&](sys::Op op, const std::string& path) {
-                if (op == sys::Op::Read && ++reads < kEnough) {
-                    EXPECT_TRUE(grower.Grow());
+                const int grows = op == sys::Op::Read ? 1 : op == sys::Op::Map ? c.growsPerMap : 0;
+                if (grows > 0 && ++reads < c.enough) {
+                    for (int i = 0; i < grows; ++i)
+                        EXPECT_TRUE(grower.Grow());
                 }
                 if (atSwap < 0 && IsSwap(op, path, m_temp))
                     atSwap = grower.written();
@@ -1071,7 +1079,7 @@ TEST_F(LiveLog, ALogGrowingFasterThanItIsReadEndsBothCommands) {
             outcome = c.compaction ? CompactLog(m_log)
                                    : Calculate(m_log, "1998", "6", DefaultPeriodRules());
         }
-        EXPECT_LT(reads, kEnough) << "the command read on as long as the log grew";
+        EXPECT_LT(reads, c.enough) << "the command read on as long as the log grew";
         Figures f{1, grower.written(), 0, 0, 0};
         if (c.compaction) {
             if (outcome.succeeded)
@@ -1117,6 +1125,12 @@ TEST_F(LiveLog, AReadErrorIsAFailureOfEitherCommand) {
             EXPECT_FALSE(FileExists(m_temp));
         }
     }
+}
+
+// A file whose size reads 0 but whose every read fails is no empty log.
+TEST_F(LiveLog, AFileThatCannotBeReadThoughItsSizeSaysNothingIsNoEmptyLog) {
+    const std::string mem = "/proc/self/mem";
+    EXPECT_EQ(Shown(Calculate(mem, "1998", "6", DefaultPeriodRules())), Shown(LogNotFound()));
 }
 
 } // namespace
