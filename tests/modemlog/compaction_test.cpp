@@ -541,6 +541,7 @@ TEST_F(CompactionTest, ALineWrittenAcrossTheSwapIsWholeAfterTheNextRun) {
     struct Case {
         const char* name;
         std::string read, late, after, want;
+        bool copiedElsewhere = false; // both files taken elsewhere with cp -a before the next run
     };
     const Case kCases[] = {
         {"its start read, its middle late, its end after the swap", "06-11-1998 08:0",
@@ -553,6 +554,13 @@ TEST_F(CompactionTest, ALineWrittenAcrossTheSwapIsWholeAfterTheNextRun) {
          Sjis(u8"立しました。") + "\r\n", c2},
         {"its CR late, its LF after the swap", "06-11-1998 08:00:00 - " + Conn(), "\r", "\n" + c3,
          c2 + c3},
+        {"longer than a piece, its marker late", "06-11-1998 08:00:00 - " + std::string(300, 'x'),
+         std::string(200, 'y') + Conn(), "\r\n" + c3,
+         "06-11-1998 08:00:00 - " + std::string(300, 'x') + std::string(200, 'y') + Conn() +
+             "\r\n" + c3},
+        {"its start read, its middle late, its end after the swap, copied elsewhere",
+         "06-11-1998 08:0", "0:00 - " + Sjis(u8"接続が"), Sjis(u8"確立しました。") + "\r\n" + c3,
+         c2 + c3, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -576,8 +584,16 @@ TEST_F(CompactionTest, ALineWrittenAcrossTheSwapIsWholeAfterTheNextRun) {
         ASSERT_TRUE(late);
         EXPECT_EQ(first, Compacted());
         AppendAsAnotherProcess(m_log, c.after);
-        EXPECT_EQ(CompactLog(m_log), Compacted());
-        EXPECT_EQ(ReadFileBytes(m_log), m_after + c.want);
+        std::string at = m_log;
+        TempDir elsewhere;
+        if (c.copiedElsewhere) {
+            const std::string copy =
+                "cp -a '" + m_log + "' '" + m_backup + "' '" + elsewhere.path() + "'";
+            ASSERT_EQ(std::system(copy.c_str()), 0);
+            at = elsewhere.File("Modemlog.txt");
+        }
+        EXPECT_EQ(CompactLog(at), Compacted());
+        EXPECT_EQ(ReadFileBytes(at), m_after + c.want);
     }
 }
 

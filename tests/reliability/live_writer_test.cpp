@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -310,8 +311,19 @@ TEST_F(LiveLog, ADriverThatOpensTheLogJustBeforeTheSwapLosesNothing) {
         // and comes into the log with the next compaction.
         Count(first, 0, inode, &f);
         EXPECT_EQ(LostLines({m_log, m_backup}, beforeSwap), 0);
-        // Lines the driver goes on writing to the file it has open.
+        // Lines the driver goes on writing to the file it has open. While it holds that file,
+        // now the backup, the backup is not deleted under it, nor is anything swapped.
         driver->Continue();
+        // Quiet while the next compaction runs, as a driver between two lines of its session is.
+        driver->AllowUpTo(driver->done() + 20);
+        EXPECT_TRUE(driver->WaitFor(driver->done() + 20));
+        const ino_t held = Inode(m_log), heldBackup = Inode(m_backup);
+        const Outcome whileHeld = CompactLog(m_log);
+        Count(whileHeld, 0, held, &f);
+        EXPECT_EQ(Shown(whileHeld), Shown(CompactionFailed()));
+        EXPECT_EQ(Inode(m_log), held);
+        EXPECT_EQ(Inode(m_backup), heldBackup) << "the backup was deleted under its writer";
+        driver->AllowUpTo(std::numeric_limits<int>::max());
         EXPECT_TRUE(driver->WaitFor(driver->done() + 20));
         driver->Stop();
         f.appended = driver->done();
