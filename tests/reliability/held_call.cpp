@@ -106,7 +106,8 @@ int RunAs(uid_t uid, gid_t gid, const std::function<int()>& work) {
 }
 
 CompactionChild::CompactionChild(const std::string& log,
-                                 std::function<bool(sys::Op, const std::string&)> holdAt) {
+                                 std::function<bool(sys::Op, const std::string&)> holdAt,
+                                 int lockError) {
     // A child that has ended must not end the test when it is released.
     signal(SIGPIPE, SIG_IGN);
     int held[2], release[2];
@@ -124,7 +125,7 @@ CompactionChild::CompactionChild(const std::string& log,
                 (void)!write(held[1], &c, 1);
                 (void)!read(release[0], &c, 1);
             }
-            return 0;
+            return op == sys::Op::Lock ? lockError : 0;
         });
         const int code = OutcomeCode(CompactLog(log));
         _exit(code);

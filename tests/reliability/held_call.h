@@ -54,11 +54,13 @@ void CloseInheritedDescriptors(std::initializer_list<int> keep);
 int RunAs(uid_t uid, gid_t gid, const std::function<int()>& work);
 
 // A compaction in a process of its own. It holds before the first file call that `holdAt`
-// accepts until it is released, so that the test can act while it stands there.
+// accepts until it is released, so that the test can act while it stands there. With
+// `lockError`, every lock it asks for fails so, as where the file system has no locks.
 class CompactionChild {
 public:
     CompactionChild(const std::string& log,
-                    std::function<bool(sys::Op, const std::string&)> holdAt = nullptr);
+                    std::function<bool(sys::Op, const std::string&)> holdAt = nullptr,
+                    int lockError = 0);
     ~CompactionChild();
     CompactionChild(const CompactionChild&) = delete;
     CompactionChild& operator=(const CompactionChild&) = delete;

@@ -165,11 +165,20 @@ TEST_F(LiveLog, ASecondCompactionInTheDirectoryFailsAtOnceTouchingNothing) {
     for (int i = 0; i < 300; ++i)
         otherOriginal += PlainLine(i) + MarkerLine(5000 + i);
     const std::string otherCompacted = ReferenceOf(otherOriginal, m_dir.File("reference.txt"));
+    // Where no lock can be had, the first run's temporary file, still empty, is the second's to
+    // leave alone.
     struct Case {
         const char* name;
         bool sameLog;
+        int lockError;
     };
-    const Case kCases[] = {{"another log in the directory", false}, {"the same log", true}};
+    const Case kCases[] = {
+        {"another log in the directory", false, 0},
+        {"the same log", true, 0},
+        {"another log, no lock to be had (ENOLCK)", false, ENOLCK},
+        {"another log, no locks here (EOPNOTSUPP)", false, EOPNOTSUPP},
+        {"the same log, no lock call (ENOSYS)", true, ENOSYS},
+    };
     Figures f;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -179,17 +188,20 @@ TEST_F(LiveLog, ASecondCompactionInTheDirectoryFailsAtOnceTouchingNothing) {
         const std::string second = c.sameLog ? m_log : otherLog;
         const ino_t inodes[] = {Inode(m_log), Inode(second)};
         // The first holds right after creating its temporary file, the second at its swap.
-        CompactionChild first(m_log,
-                              [&, created = false](sys::Op op, const std::string& path) mutable {
-                                  if (op == sys::Op::Open && NamesFile(path, m_temp) && !created) {
-                                      created = true;
-                                      return false;
-                                  }
-                                  return created;
-                              });
+        CompactionChild first(
+            m_log,
+            [&, created = false](sys::Op op, const std::string& path) mutable {
+                if (op == sys::Op::Open && NamesFile(path, m_temp) && !created) {
+                    created = true;
+                    return false;
+                }
+                return created;
+            },
+            c.lockError);
         ASSERT_TRUE(first.WaitHeld());
         CompactionChild other(
-            second, [&](sys::Op op, const std::string& path) { return IsSwap(op, path, m_temp); });
+            second, [&](sys::Op op, const std::string& path) { return IsSwap(op, path, m_temp); },
+            c.lockError);
         const bool otherReachedItsSwap = other.WaitHeld();
         first.Release();
         const int firstResult = first.Result();
@@ -232,15 +244,17 @@ TEST_F(LiveLog, TwoLogsOfOneDirectoryCompactedTogetherEachGetTheirOwnLines) {
     const std::string compacted = ReferenceOf(big, m_dir.File("reference.txt"));
     const std::string otherCompacted = ReferenceOf(otherBig, m_dir.File("reference.txt"));
     Figures f;
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    for (int round = 0; round < 12; ++round) {
+        // Every third round, no lock can be had, as on NFS without its lock daemon.
+        const int lockError = round % 3 == 2 ? ENOLCK : 0;
+        SCOPED_TRACE("round " + std::to_string(round) + (lockError ? ", no lock" : ""));
         WriteFileBytes(m_log, big);
         WriteFileBytes(otherLog, otherBig);
         fs::remove(m_backup);
         fs::remove(otherBackup);
         std::optional<CompactionChild> a, b;
-        a.emplace(m_log);
-        b.emplace(otherLog);
+        a.emplace(m_log, nullptr, lockError);
+        b.emplace(otherLog, nullptr, lockError);
         const int results[] = {a->Result(), b->Result()};
         struct Side {
             const std::string& log;
