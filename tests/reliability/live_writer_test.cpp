@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -1071,6 +1072,43 @@ private:
     pid_t m_pid = -1;
     int m_lines = 0, m_written = 0;
 };
+
+// A crash can leave a file ending in a long run of NULs without a line end: the compaction reads
+// it through once, in memory of a fixed size, and is done in a bounded time whatever its length.
+TEST_F(LiveLog, ALongTailWithoutLineEndsIsReadOnceInBoundedMemory) {
+    constexpr off_t kGiB = off_t{1} << 30;
+    struct Case {
+        const char* name;
+        bool inBackup; // the backup's late bytes, else the log's own tail
+        off_t tail;
+    };
+    const Case kCases[] = {{"the backup's late bytes", true, 2 * kGiB},
+                           {"the log's last line", false, kGiB / 4}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const std::string grown = c.inBackup ? m_backup : m_log;
+        if (c.inBackup) {
+            ASSERT_TRUE(CompactLog(m_log).succeeded);
+            WriteFileBytes(m_log, Contents(m_log) + MarkerLine(1));
+        }
+        // Sparse, so that the test neither writes nor reads the disk for it.
+        ASSERT_EQ(truncate(grown.c_str(), static_cast<off_t>(Contents(grown).size()) + c.tail), 0);
+        const std::string log = m_log;
+        const int result = InChildWithin(60s, [log] {
+#ifndef __SANITIZE_ADDRESS__ // which reserves more address space than this for itself
+            const rlimit memory{512 << 20, 512 << 20};
+            setrlimit(RLIMIT_AS, &memory);
+#endif
+            return OutcomeCode(CompactLog(log));
+        });
+        EXPECT_EQ(OutcomeName(result), OutcomeName(0))
+            << (result < 0 ? "still at work after 60 s" : "");
+        EXPECT_FALSE(FileExists(m_temp));
+        fs::remove(m_backup);
+        fs::remove(m_log);
+    }
+}
 
 TEST_F(LiveLog, ALogGrowingFasterThanItIsReadEndsBothCommands) {
     // Each read of the command lets the driver append more than a read takes; in the last case,
