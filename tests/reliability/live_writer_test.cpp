@@ -787,12 +787,12 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
             const std::string temp = mountPoint + "/$DIALTLY.TMP";
             WriteFileBytes(log, original);
             std::string problems;
-            // The driver creates the log in the moment its name is free.
+            // Were the log's name ever free, the driver would create the log in that moment.
             int written = 0;
             Outcome first;
             {
-                ScopedHook hook([&](sys::Op op, const std::string& path) {
-                    if (written == 0 && IsSwap(op, path, temp) && !FileExists(log)) {
+                ScopedHook hook([&](sys::Op, const std::string&) {
+                    if (written == 0 && !FileExists(log)) {
                         Driver driver(log, Driver::Style::OpensForEachLine, 20us);
                         driver.WaitFor(5);
                         driver.Stop();
@@ -802,6 +802,8 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                 });
                 first = CompactLog(log);
             }
+            if (written > 0)
+                problems += "the log's name was free during the compaction; ";
             Figures f{1, written, 0, 0, 0};
             if (first.succeeded && !HoldsAll(log, written))
                 ++f.falseSuccesses;
@@ -815,52 +817,50 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                 problems += "the history's marker lines are in neither the log nor the backup; ";
             if (ReadDriverLines(after).whole != AllLines(written))
                 problems += "the driver's lines are not all in the log; ";
-            // A busy driver beside many compactions, on a log of its own.
-            const std::string busyLog = mountPoint + "/busy.txt";
-            const std::string busyBackup = mountPoint + "/busy.BAK";
-            WriteFileBytes(busyLog, original);
-            int busyLines = 0;
-            constexpr int kBusyRuns = 30;
-            {
-                Driver driver(busyLog, Driver::Style::OpensForEachLine, 50us);
-                for (int run = 0; run < kBusyRuns; ++run) {
-                    driver.WaitFor(driver.done() + 5);
-                    const int before = driver.done();
-                    const Outcome o = CompactLog(busyLog);
-                    ++f.runs;
-                    // A line lost in that instant is missing from any log; one kept elsewhere
-                    // must be in this one after a success.
-                    const int missing = LostLines({busyLog}, before);
-                    const int gone = LostLines({busyLog, busyBackup, temp}, before);
-                    f.falseSuccesses += o.succeeded && missing > gone;
+            // Busy drivers beside many compactions, each on a log of its own: one that opens the
+            // log anew for each line, one for each byte.
+            struct Busy {
+                const char* name;
+                Driver::Style style;
+            };
+            const Busy kBusy[] = {{"busy", Driver::Style::OpensForEachLine},
+                                  {"bytes", Driver::Style::OneBytePerOpen}};
+            for (const Busy& busy : kBusy) {
+                const std::string busyLog = mountPoint + "/" + busy.name + ".txt";
+                const std::string busyBackup = mountPoint + "/" + busy.name + ".BAK";
+                const std::string who = std::string("the ") + busy.name + " driver's lines";
+                WriteFileBytes(busyLog, original);
+                int busyLines = 0;
+                constexpr int kBusyRuns = 30;
+                {
+                    Driver driver(busyLog, busy.style, 50us);
+                    for (int run = 0; run < kBusyRuns; ++run) {
+                        driver.WaitFor(driver.done() + 2);
+                        const int before = driver.done();
+                        const Outcome o = CompactLog(busyLog);
+                        ++f.runs;
+                        f.falseSuccesses += o.succeeded && !HoldsAll(busyLog, before);
+                    }
+                    driver.Stop();
+                    busyLines = driver.done();
+                    f.appended += busyLines;
                 }
-                driver.Stop();
-                busyLines = driver.done();
-                f.appended += busyLines;
+                if (CompactLog(busyLog) != Compacted())
+                    problems += "the last compaction beside " + who + " failed; ";
+                const std::string last = Contents(busyLog);
+                if (last.find(compacted) == std::string::npos)
+                    problems += "beside " + who + " the history's marker lines left the log; ";
+                const int lost = LostLines({busyLog}, busyLines);
+                f.lost += lost;
+                if (lost > 0)
+                    problems += std::to_string(lost) + " of " + who + " are not in the log; ";
+                const DriverLines kept = ReadDriverLines(last);
+                if (!std::is_sorted(kept.whole.begin(), kept.whole.end()) ||
+                    std::adjacent_find(kept.whole.begin(), kept.whole.end()) != kept.whole.end())
+                    problems += who + " are out of order or twice in the log; ";
+                if (kept.torn > 0)
+                    problems += std::to_string(kept.torn) + " of " + who + " are torn; ";
             }
-            if (CompactLog(busyLog) != Compacted())
-                problems += "the last compaction beside the busy driver failed; ";
-            const std::string last = Contents(busyLog);
-            if (last.find(compacted) == std::string::npos)
-                problems += "after the busy driver the history's marker lines are not in the log; ";
-            // Where no rename can refuse to replace, a line that the driver puts into a log it
-            // creates in the instant between the check that the name is free and the rename that
-            // takes the name is gone: one line a run at most, since the driver opens the log anew
-            // for each. Nothing else may be.
-            const int nowhere = LostLines({busyLog, busyBackup, temp}, busyLines);
-            const int inTemporaryAlone = LostLines({busyLog, busyBackup}, busyLines) - nowhere;
-            f.lost += nowhere + inTemporaryAlone;
-            if (nowhere > kBusyRuns)
-                problems += std::to_string(nowhere) + " of the busy driver's lines are nowhere; ";
-            if (inTemporaryAlone > 0)
-                problems += std::to_string(inTemporaryAlone) +
-                            " of the busy driver's lines are in the temporary file alone; ";
-            const std::vector<int> kept = ReadDriverLines(last).whole;
-            if (!std::is_sorted(kept.begin(), kept.end()) ||
-                std::adjacent_find(kept.begin(), kept.end()) != kept.end())
-                problems += "the busy driver's lines are out of order or twice in the log; ";
-            if (static_cast<int>(kept.size()) + nowhere != busyLines)
-                problems += "of the busy driver's lines, some are not in the log; ";
             if (f.falseSuccesses > 0)
                 problems += "a success reported with lines missing; ";
             if (FileExists(temp))
