@@ -271,8 +271,9 @@ private:
             if (!NobodyWrites(m_log) || !NobodyWrites(m_backup))
                 return std::nullopt;
             log.size = m_size;
-            return FileReplacement::Expectation{log,
-                                                recorded ? Expect::NotShorter : Expect::SameLength};
+            return FileReplacement::Expectation{log, recorded
+                                                         ? FileReplacement::Expect::NotShorter
+                                                         : FileReplacement::Expect::SameLength};
         };
         const SwapOutcome swap = m_replacement.ReplaceKeepingOld(
             m_paths.log, m_log.Descriptor(), m_paths.backup, m_backupIdentity, lastLook);

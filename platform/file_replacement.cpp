@@ -1,7 +1,6 @@
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,14 +67,6 @@ bool CopyExtendedAttributes(int from, int to) {
     return true;
 }
 
-// A write past the file-size limit would otherwise end the process without a word; ignored, it
-// leaves an error to report.
-void KeepFileSizeLimitFromEndingTheProcess() {
-    struct sigaction current {};
-    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        ::signal(SIGXFSZ, SIG_IGN);
-}
-
 } // namespace
 
 FileIdentity FileIdentity::Of(const struct stat& st) {
@@ -86,7 +77,11 @@ bool FileIdentity::SameFileAs(const FileIdentity& other) const {
     return exists == other.exists && (!exists || (device == other.device && inode == other.inode));
 }
 
-static bool Holds(const FileIdentity& now, const FileIdentity& expected, Expect expect) {
+namespace {
+
+using Expect = FileReplacement::Expect;
+
+bool Holds(const FileIdentity& now, const FileIdentity& expected, Expect expect) {
     switch (expect) {
     case Expect::NotShorter:
         return now.SameFileAs(expected) && now.size >= expected.size;
@@ -97,6 +92,8 @@ static bool Holds(const FileIdentity& now, const FileIdentity& expected, Expect 
     }
     return false;
 }
+
+} // namespace
 
 bool FileIdentity::UnchangedFrom(const FileIdentity& other) const {
     return SameFileAs(other) && size == other.size && modified.tv_sec == other.modified.tv_sec &&
@@ -126,7 +123,6 @@ bool FileReplacement::Create(const std::string& temporary, const std::function<b
         if (!isStale() || sys::Unlink(temporary.c_str()) != 0)
             return false;
     }
-    KeepFileSizeLimitFromEndingTheProcess();
     // O_EXCL refuses a name that was taken meanwhile, and O_NOFOLLOW a planted link.
     m_fd = sys::Open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd < 0)
@@ -155,7 +151,7 @@ FileReplacement::Exchange FileReplacement::ExchangeChecked(const std::string& ta
     m_written = ours.st_size;
     if (!expected.exists) {
         if (sys::RenameNoReplace(m_temporary.c_str(), target.c_str()) == 0)
-            return m_keep = true, Exchange::Done;
+            return Kept(Exchange::Done);
         if (errno == EEXIST)
             *refusal = SwapOutcome::FileChanged;
         return Unsupported(errno) ? Exchange::Unsupported : Exchange::Refused;
@@ -168,7 +164,7 @@ FileReplacement::Exchange FileReplacement::ExchangeChecked(const std::string& ta
     // The check comes after the exchange, so nothing can come between it and the swap.
     const FileIdentity displaced = IdentityAt(m_temporary);
     if (Holds(displaced, expected, expect))
-        return m_keep = true, Exchange::Done;
+        return Kept(Exchange::Done);
     if (sys::RenameExchange(m_temporary.c_str(), target.c_str()) != 0) {
         *refusal = SwapOutcome::SwappedIncomplete;
         m_keep = true;
@@ -268,7 +264,7 @@ SwapOutcome FileReplacement::ReplaceKeepingOld(const std::string& target, int ta
         !hadBackup || Holds(IdentityAt(m_temporary), expectedBackup, Expect::SameLength);
     if (!Holds(IdentityAt(backup), expected->identity, expected->expect) || !backupHeld) {
         if (sys::RenameExchange(backup.c_str(), target.c_str()) != 0)
-            return m_keep = true, SwapOutcome::SwappedIncomplete;
+            return Kept(SwapOutcome::SwappedIncomplete);
         HandOnAppendedBytes(target);
         return putBackupBack(SwapOutcome::FileChanged);
     }

@@ -22,13 +22,6 @@ struct FileIdentity {
     bool UnchangedFrom(const FileIdentity& other) const;
 };
 
-// How much of what a file was must still hold for a swap to replace it.
-enum class Expect {
-    NotShorter, // the same file, nothing cut from it: appends may have come meanwhile
-    SameLength, // the same file, of the same length: nothing appended or cut meanwhile
-    Unchanged,  // the same file, not written to at all
-};
-
 enum class SwapOutcome {
     NotSwapped,  // the disk as it was; the new file is deleted
     FileChanged, // likewise, because the file at the name is no longer the one that was read
@@ -42,6 +35,13 @@ enum class SwapOutcome {
 // directory's DirectoryLock throughout, so that no other run of ours uses the temporary name.
 class FileReplacement {
 public:
+    // How much of what a file was must still hold for a swap to replace it.
+    enum class Expect {
+        NotShorter, // the same file, nothing cut from it: appends may have come meanwhile
+        SameLength, // the same file, of the same length: nothing appended or cut meanwhile
+        Unchanged,  // the same file, not written to at all
+    };
+
     FileReplacement() = default;
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -92,6 +92,11 @@ private:
                                         const std::string& backup,
                                         const FileIdentity& expectedBackup,
                                         const LastLook& lastLook);
+    // The new file is no longer ours to delete: swapped in, or left where it stands.
+    template <typename Result> Result Kept(Result result) {
+        m_keep = true;
+        return result;
+    }
     // The file at `path` is the one this run wrote.
     bool IsOursAt(const std::string& path) const;
 

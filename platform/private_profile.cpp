@@ -376,7 +376,7 @@ SwapOutcome ReplaceFile(const std::string& native, const Stored& stored, std::st
         !WriteAll(replacement.Descriptor(), text) ||
         (stored.fd >= 0 && !replacement.TakeAttributesOf(stored.fd)))
         return SwapOutcome::NotSwapped;
-    return replacement.Replace(native, stored.identity, Expect::Unchanged);
+    return replacement.Replace(native, stored.identity, FileReplacement::Expect::Unchanged);
 }
 
 // A settings file that is a symbolic link, into a folder of dotfiles say, is saved where it leads.

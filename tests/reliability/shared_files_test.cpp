@@ -520,6 +520,7 @@ int WithFileSizeLimit(rlim_t limit, const std::function<int()>& work) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN); // as the program's start has it
         const rlimit rl{limit, limit};
         _exit(setrlimit(RLIMIT_FSIZE, &rl) == 0 ? work() : 100);
     }
