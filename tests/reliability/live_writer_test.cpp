@@ -882,6 +882,114 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
     EXPECT_EQ(problems, "");
 }
 
+// Runs `work` with a file system of `type` (tmpfs, ramfs) mounted at a new folder of `dir`, in a
+// child of its own mount namespace; what `work` reports, or nullopt with `why` set.
+std::optional<std::string>
+OnMemoryFileSystem(const TempDir& dir, const char* type,
+                   const std::function<std::string(const std::string&)>& work, std::string* why) {
+    if (geteuid() != 0) {
+        *why = "needs root to mount a file system";
+        return std::nullopt;
+    }
+    const std::string mountPoint = dir.File(type);
+    fs::create_directory(mountPoint);
+    int report[2];
+    if (pipe(report) != 0)
+        return std::nullopt;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", mountPoint.c_str(), type, 0, nullptr) != 0)
+            _exit(10);
+        const std::string text = work(mountPoint);
+        (void)!write(report[1], text.data(), text.size());
+        umount(mountPoint.c_str());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 10) {
+        *why = std::string("no ") + type + " mount can be had here";
+        return std::nullopt;
+    }
+    return text;
+}
+
+// On file systems in memory: a log that a driver holds is left alone where the kernel keeps leases
+// there (tmpfs; ramfs has neither leases nor extended attributes), the user's edits stay, and a
+// driver opening the log for each line loses nothing beside many compactions.
+TEST_F(LiveLog, InMemoryFileSystemsKeepTheSameGuarantees) {
+    const std::string original = m_original, compacted = m_compacted;
+    struct Case {
+        const char* type;
+        bool leases;
+    };
+    for (const Case& c : {Case{"tmpfs", true}, Case{"ramfs", false}}) {
+        const char* type = c.type;
+        const bool leases = c.leases;
+        SCOPED_TRACE(type);
+        std::string why;
+        const std::optional<std::string> report = OnMemoryFileSystem(
+            m_dir, type,
+            [&](const std::string& mountPoint) {
+                std::string problems;
+                const std::string log = mountPoint + "/Modemlog.txt";
+                const std::string backup = mountPoint + "/Modemlog.BAK";
+                WriteFileBytes(log, original);
+                {
+                    Driver driver(log, Driver::Style::KeepsTheFileOpen, 200us);
+                    driver.WaitFor(5);
+                    const ino_t before = Inode(log);
+                    const bool swapped = CompactLog(log) != CompactionFailed();
+                    if (leases && (swapped || Inode(log) != before))
+                        problems += "a log that a driver holds was compacted; ";
+                    driver.Stop();
+                }
+                if (CompactLog(log) != Compacted())
+                    problems += "the compaction failed; ";
+                WriteFileBytes(log, "");
+                if (CompactLog(log) != Compacted() || !Contents(log).empty())
+                    problems += "an emptied log came back with lines; ";
+                WriteFileBytes(log, original);
+                fs::remove(backup);
+                int lines = 0;
+                {
+                    Driver driver(log, Driver::Style::OpensForEachLine, 50us);
+                    for (int run = 0; run < 20; ++run) {
+                        driver.WaitFor(driver.done() + 2);
+                        CompactLog(log);
+                    }
+                    driver.Stop();
+                    lines = driver.done();
+                }
+                if (CompactLog(log) != Compacted())
+                    problems += "the last compaction failed; ";
+                const int lost = LostLines({log}, lines);
+                if (lost > 0)
+                    problems +=
+                        std::to_string(lost) + " of the driver's lines are not in the log; ";
+                if (Contents(log).find(compacted) == std::string::npos)
+                    problems += "the history's marker lines left the log; ";
+                return problems;
+            },
+            &why);
+        if (!report) {
+            std::printf("%s: skipped, %s\n", type, why.c_str());
+            continue;
+        }
+        EXPECT_EQ(*report, "");
+    }
+}
+
 // Case: another user's driver, in a directory its group shares.
 
 class SharedGroupLog : public LiveLog {
