@@ -11,10 +11,6 @@
 
 namespace {
 
-Outcome Failure(const char* text, unsigned icon, Focus focus) {
-    return Outcome{text, icon, focus, false};
-}
-
 // A year far out of range would overflow tm_year; no such moment fits a time value anyway.
 TimeValue BoundTime(int32_t year, int32_t month, int32_t day, int hour, int minute, int second) {
     const int64_t tmYear = int64_t{year} - 1900;

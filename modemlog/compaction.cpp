@@ -41,13 +41,8 @@ constexpr int kSwapAttempts = 16;
 // What catching up may read of a small log however little its first reading took.
 constexpr int64_t kLeastCatchUpBudget = 1 << 20;
 
-Outcome Failure(const char* text, Focus focus = Focus::Unchanged) {
-    return Outcome{text, MB_ICONSTOP, focus, false};
-}
-
 // Where the swap would delete, empty or rename the log onto itself, or where a derived path would
-// have to be cut short. A backup that is a second hard link of the log is only a name to delete:
-// an interrupted run of an earlier version leaves one.
+// have to be cut short. A backup that is a second hard link of the log is only a name to delete.
 bool UnsafePaths(const std::string& logPath, const CompactionPaths& paths) {
     if (paths.temporary.size() > kMaxPathBytes || paths.backup.size() > kMaxPathBytes)
         return true;
@@ -352,7 +347,7 @@ Outcome CompactLog(const std::string& logPath) {
     const CompactionPaths paths = MakeCompactionPaths(log);
     TextStream source;
     if (!source.Open(log, "rt"))
-        return Failure(kLogNotFound, Focus::LogFile);
+        return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
     NativePaths native;
     if (UnsafePaths(log, paths) || !NativePath(log, &native.log) ||
         !NativePath(paths.temporary, &native.temporary) ||

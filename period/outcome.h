@@ -16,3 +16,9 @@ struct Outcome {
 
     bool operator==(const Outcome&) const = default;
 };
+
+// A command that did not get done: its message, by default a file failure's.
+inline Outcome Failure(const char* text, unsigned icon = MB_ICONSTOP,
+                       Focus focus = Focus::Unchanged) {
+    return Outcome{text, icon, focus, false};
+}

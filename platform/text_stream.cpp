@@ -19,8 +19,7 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     if (IsOpen() || !mode)
         return false;
     const bool reading = std::strcmp(mode, "rt") == 0 || std::strcmp(mode, "r") == 0;
-    const bool exclusive = std::strcmp(mode, "wx") == 0;
-    const bool writing = exclusive || std::strcmp(mode, "wt") == 0 || std::strcmp(mode, "w") == 0;
+    const bool writing = std::strcmp(mode, "wt") == 0 || std::strcmp(mode, "w") == 0;
     std::string native;
     if ((!reading && !writing) || !NativePath(path, &native))
         return false;
@@ -32,7 +31,7 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     m_synced = -1;
     m_position = 0;
     m_readLimit = -1;
-    const bool opened = reading ? OpenForReading(native) : OpenForWriting(native, exclusive);
+    const bool opened = reading ? OpenForReading(native) : OpenForWriting(native);
     if (opened)
         UseBuffer(reading ? kReadBufferBytes : kWriteBufferBytes);
     return opened;
@@ -95,13 +94,13 @@ bool TextStream::AttachForWriting(int fd) {
     return true;
 }
 
-bool TextStream::OpenForWriting(const std::string& native, bool exclusive) {
+bool TextStream::OpenForWriting(const std::string& native) {
     const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     // Knowing whether this open made the file lets a failed open take it away again, so that a
     // stream that could not be had leaves no empty file behind.
-    int fd = sys::Open(native.c_str(), flags | O_CREAT | O_EXCL, exclusive ? 0600 : 0666);
+    int fd = sys::Open(native.c_str(), flags | O_CREAT | O_EXCL, 0666);
     const bool created = fd >= 0;
-    if (!created && errno == EEXIST && !exclusive)
+    if (!created && errno == EEXIST)
         fd = sys::Open(native.c_str(), flags | O_TRUNC);
     m_fd = KeepRegularFile(fd);
     if (m_fd < 0 && created)

@@ -10,8 +10,7 @@
 // Only regular files open for reading, so a FIFO or a device can never block or stream forever,
 // and reads end where the file ended when it was opened, so one that grows faster than it is read
 // cannot keep a reader going either;
-// "wt" creates or empties the file and never follows a symbolic link at its name; "wx" (C11's
-// exclusive mode) only ever creates a new file, readable by its owner alone.
+// "wt" creates or empties the file and never follows a symbolic link at its name.
 class TextStream {
 public:
     // What a reader takes from the file at a time, and what a writer hands it at a time: more,
@@ -25,7 +24,7 @@ public:
     TextStream& operator=(const TextStream&) = delete;
     ~TextStream();
 
-    // Mode "rt" (or "r") reads, "wt" (or "w") or "wx" writes; false for any other mode or an open
+    // Mode "rt" (or "r") reads, "wt" (or "w") writes; false for any other mode or an open
     // stream.
     bool Open(const std::string& path, const char* mode);
     // A text-mode writer ("wt") on a descriptor open for writing, which the stream then owns.
@@ -90,7 +89,7 @@ public:
 
 private:
     bool OpenForReading(const std::string& native);
-    bool OpenForWriting(const std::string& native, bool exclusive);
+    bool OpenForWriting(const std::string& native);
     bool Fill();
     size_t Readable(size_t wanted) const;
     bool Flush();
