@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modemlog/joined_line.h"
@@ -38,6 +40,8 @@ constexpr int kCatchUpRounds = 4;
 // Looks for appends made while the new file was made durable; after the last, the swap goes on
 // and what comes later goes to the backup, for the next compaction to carry over.
 constexpr int kSwapAttempts = 16;
+// How often a log found open for writing is asked again, a millisecond apart.
+constexpr int kWriterChecks = 20;
 // What catching up may read of a small log however little its first reading took.
 constexpr int64_t kLeastCatchUpBudget = 1 << 20;
 
@@ -108,6 +112,18 @@ bool CopyAsItIs(TextStream& file, int64_t from, int64_t to, TextStream& out) {
 // the log would go on in the backup, and one that holds the backup would lose what it writes next.
 bool NobodyWrites(const TextStream& file) {
     return !file.IsOpen() || CheckForWriters(file.Descriptor()) != WriterCheck::WriterHolds;
+}
+
+// A writer that opens the log for a line at a time holds it for an instant: it is asked again a
+// few times, a moment apart, before the log counts as in use.
+bool NobodyWritesForLong(const TextStream& log, const TextStream& backup) {
+    for (int attempt = 0;; ++attempt) {
+        if (NobodyWrites(log) && NobodyWrites(backup))
+            return true;
+        if (attempt + 1 >= kWriterChecks)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 class Compaction {
@@ -244,7 +260,10 @@ private:
             return Failure(kCompactionFailed);
         // Making the new file durable takes long enough for a writer to append meanwhile; that is
         // read on while it lasts, so that little is left to the next compaction.
-        for (int attempt = 1; attempt < kSwapAttempts && LogGrewWithinBudget(); ++attempt) {
+        for (int attempt = 1; attempt < kSwapAttempts; ++attempt) {
+            const int64_t length = LengthNow();
+            if (length <= m_size || !MayReadOn(length))
+                break;
             if (!ReadOn(&tailStart))
                 return Failure(kCompactionFailed);
         }
@@ -254,17 +273,31 @@ private:
             return Failure(kCompactionFailed);
         bool recorded = false;
         const auto lastLook = [&]() -> std::optional<FileReplacement::Expectation> {
-            if (LogGrewWithinBudget() && !ReadOn(&tailStart))
-                return std::nullopt;
-            // What a writer that keeps the old log open appends to it, now the backup, comes
-            // into the log with the next compaction; where no record of the swap can be kept,
-            // nothing may come after what was read.
+            // The look for appends comes after the test for writers, so that a line that a writer
+            // began meanwhile is read whole; what a writer that opens the old log after the last
+            // look appends to it, now the backup, comes into the log with the next compaction.
+            // Where no record of the swap can be kept, nothing may come after what was read.
+            for (int attempt = 0;; ++attempt) {
+                if (!NobodyWritesForLong(m_log, m_backup))
+                    return std::nullopt;
+                const int64_t length = LengthNow();
+                if (length <= m_size)
+                    break;
+                // A log that grows faster than it is read: its writer may finish the last line
+                // read in the old file, so that line goes to the backup whole with what follows,
+                // for the next compaction, rather than half of it into the new file.
+                if (attempt + 1 >= kSwapAttempts || !MayReadOn(length)) {
+                    if (!LeaveTheTailToTheBackup(tailStart))
+                        return std::nullopt;
+                    break;
+                }
+                if (!ReadOn(&tailStart))
+                    return std::nullopt;
+            }
             SwapRecord record;
             recorded = MakeSwapRecord(m_log.Descriptor(), m_end, m_size, m_replacement.Descriptor(),
                                       m_out.WriteOffset(), &record) &&
                        StoreSwapRecord(m_log.Descriptor(), record);
-            if (!NobodyWrites(m_log) || !NobodyWrites(m_backup))
-                return std::nullopt;
             log.size = m_size;
             return FileReplacement::Expectation{log, recorded
                                                          ? FileReplacement::Expect::NotShorter
@@ -288,12 +321,18 @@ private:
         return m_out.Truncate(*tailStart) && CatchUp(1) && WriteTail(tailStart);
     }
 
-    // The log at its name is still the file read, longer than it was, by no more than catching up
-    // may still read.
-    bool LogGrewWithinBudget() {
+    // The log's length at its name, where that is still the file read; -1 where it is not.
+    int64_t LengthNow() {
         struct stat now;
-        return IsAt(m_paths.log, m_log.Descriptor(), &now) && now.st_size > m_size &&
-               now.st_size - m_end <= m_budget;
+        return IsAt(m_paths.log, m_log.Descriptor(), &now) ? now.st_size : -1;
+    }
+
+    // Whether catching up may still read the log up to `length`.
+    bool MayReadOn(int64_t length) const { return length - m_end <= m_budget; }
+
+    bool LeaveTheTailToTheBackup(int64_t tailStart) {
+        m_size = m_end;
+        return m_out.Truncate(tailStart) && m_out.Sync();
     }
 
     Outcome Reported(SwapOutcome swap, bool carried) {

@@ -300,7 +300,7 @@ SwapOutcome FileReplacement::ReplaceKeepingOldByCopy(const std::string& target, 
     };
     const off_t copied = old.st_size;
     sys::Fchmod(copy, old.st_mode & 07777);
-    if (!CopyRange(targetFd, 0, copied, copy))
+    if (!CopyRange(targetFd, 0, copied, copy) || sys::Fsync(copy) != 0)
         return notSwapped(SwapOutcome::NotSwapped);
     std::optional<Expectation> expected = lastLook();
     if (!expected)
@@ -309,7 +309,7 @@ SwapOutcome FileReplacement::ReplaceKeepingOldByCopy(const std::string& target, 
     if (!Holds(IdentityAt(target), expected->identity, Expect::SameLength) ||
         !Holds(IdentityAt(backup), expectedBackup, Expect::SameLength))
         return notSwapped(SwapOutcome::FileChanged);
-    if (sys::Fsync(copy) != 0 || sys::Fstat(m_fd, &ours) != 0 ||
+    if (sys::Fstat(m_fd, &ours) != 0 ||
         sys::RenameReplace(m_backupCopy.c_str(), backup.c_str()) != 0)
         return notSwapped(SwapOutcome::NotSwapped);
     // The old backup is gone: what of it the log lacked is in the new file alone, which stays

@@ -196,6 +196,11 @@ int Driver::Run(const std::string& log, Style style, std::chrono::microseconds p
                 m_shared->halfWritten = true;
                 raise(SIGSTOP);
                 written = written && WriteAll(fd, line.data() + half, line.size() - half);
+            } else if (style == Style::WritesHalfLines) {
+                const size_t half = line.size() / 2;
+                written = fd >= 0 && WriteAll(fd, line.data(), half);
+                std::this_thread::sleep_for(pause);
+                written = written && WriteAll(fd, line.data() + half, line.size() - half);
             } else {
                 written = fd >= 0 && WriteAll(fd, line.data(), line.size());
             }

@@ -40,6 +40,8 @@ public:
         OpensNonBlocking, // as OpensForEachLine with O_NONBLOCK; a refused open drops the line
         LocksEachLine,    // keeps the file open and holds flock on it while it writes a line
         StopsInHalfALine, // keeps the file open; stops itself (SIGSTOP) in the middle of line 3
+        WritesHalfLines,  // as OpensForEachLine, each line in two writes a pause apart, as a
+                          // writer with a buffer of its own may hand it over
     };
     struct As {
         uid_t uid;

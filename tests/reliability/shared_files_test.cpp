@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "log_driver.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "platform/private_profile.h"
@@ -53,103 +54,10 @@ Outcome Compacted() {
                    true};
 }
 
-std::string MarkerLine(int number) {
-    char text[64];
-    std::snprintf(text, sizeof text, "06-10-1998 21:00:00 - #%07d ", number);
-    return text + Sjis(u8"接続が確立しました。") + "\r\n";
-}
-
 std::string PlainLine(int number) {
     return "06-10-1998 21:00:01 - " + std::to_string(number) + " " + Sjis(u8"モデムを初期化") +
            "\r\n";
 }
-
-// The numbers of the writer's lines in a file, in file order.
-std::vector<int> Numbers(const std::string& bytes) {
-    std::vector<int> numbers;
-    for (size_t at = bytes.find(" - #"); at != std::string::npos; at = bytes.find(" - #", at + 1))
-        numbers.push_back(std::stoi(bytes.substr(at + 4, 7)));
-    return numbers;
-}
-
-std::string Contents(const std::string& path) {
-    return FileExists(path) ? ReadFileBytes(path) : std::string();
-}
-
-// A process of its own that appends numbered marker lines to the log, as the modem driver does,
-// until it is told to stop. Counts in memory shared with the test.
-class Writer {
-public:
-    enum class Style { KeepsTheFileOpen, OpensForEachLine, WritesHalfLines };
-
-    Writer(const std::string& log, Style style, std::chrono::microseconds pause) {
-        m_shared = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE,
-                                             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-        new (m_shared) Shared{};
-        std::fflush(nullptr);
-        m_pid = fork();
-        if (m_pid == 0)
-            _exit(Run(log, style, pause));
-    }
-    ~Writer() {
-        Stop();
-        munmap(m_shared, sizeof(Shared));
-    }
-
-    // Lines wholly written so far.
-    int done() const { return m_shared->done.load(); }
-    int failedWrites() const { return m_shared->failedWrites.load(); }
-
-    void WaitFor(int lines) const {
-        while (done() < lines)
-            std::this_thread::sleep_for(100us);
-    }
-
-    void Stop() {
-        if (m_pid <= 0)
-            return;
-        m_shared->stop = true;
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-
-private:
-    struct Shared {
-        std::atomic<int> done{0};
-        std::atomic<int> failedWrites{0};
-        std::atomic<bool> stop{false};
-    };
-
-    int Run(const std::string& log, Style style, std::chrono::microseconds pause) {
-        int fd = -1;
-        for (int n = 0; !m_shared->stop; ++n) {
-            if (fd < 0)
-                fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-            const std::string line = MarkerLine(n);
-            // A writer with a buffer of its own may hand a line over in two parts.
-            const size_t first = style == Style::WritesHalfLines ? line.size() / 2 : line.size();
-            bool written = fd >= 0 && write(fd, line.data(), first) == ssize_t(first);
-            if (written && first < line.size()) {
-                std::this_thread::sleep_for(pause);
-                written = write(fd, line.data() + first, line.size() - first) ==
-                          ssize_t(line.size() - first);
-            }
-            if (!written)
-                ++m_shared->failedWrites;
-            if (style != Style::KeepsTheFileOpen && fd >= 0) {
-                close(fd);
-                fd = -1;
-            }
-            ++m_shared->done;
-            std::this_thread::sleep_for(pause);
-        }
-        return 0;
-    }
-
-    Shared* m_shared;
-    pid_t m_pid = -1;
-};
 
 class SharedLog : public testing::Test {
 protected:
@@ -179,25 +87,8 @@ void Print(const char* what, const Figures& f) {
 }
 
 // Every line the writer finished is in the log or the backup.
-int Lost(const std::string& log, const std::string& backup, int done) {
-    std::set<int> seen;
-    for (const std::string& path : {log, backup}) {
-        for (const int n : Numbers(Contents(path)))
-            seen.insert(n);
-    }
-    int lost = 0;
-    for (int n = 0; n < done; ++n)
-        lost += !seen.count(n);
-    return lost;
-}
 
 // The lines in file order, each once, as the writer numbered them.
-std::vector<int> FirstToLast(int count) {
-    std::vector<int> numbers(count);
-    for (int n = 0; n < count; ++n)
-        numbers[n] = n;
-    return numbers;
-}
 
 // A writer that keeps the log open goes on appending to the old file after the swap, the backup:
 // the next compaction, once it has let go, carries those lines into the log.
@@ -208,8 +99,8 @@ TEST_F(SharedLog, ALogThatAWriterKeepsOpenIsNotSwappedAway) {
     WriteFileBytes(m_backup, olderBackup);
     Figures f;
     {
-        Writer writer(m_log, Writer::Style::KeepsTheFileOpen, 200us);
-        writer.WaitFor(10);
+        Driver writer(m_log, Driver::Style::KeepsTheFileOpen, 200us);
+        ASSERT_TRUE(writer.WaitFor(10));
         struct stat before, after;
         ASSERT_EQ(stat(m_log.c_str(), &before), 0);
         const Outcome outcome = CompactLog(m_log);
@@ -220,14 +111,14 @@ TEST_F(SharedLog, ALogThatAWriterKeepsOpenIsNotSwappedAway) {
         EXPECT_EQ(after.st_ino, before.st_ino) << "the log was swapped away from its writer";
         EXPECT_EQ(ReadFileBytes(m_backup), olderBackup);
         EXPECT_FALSE(FileExists(m_temp));
-        writer.WaitFor(writer.done() + 20);
+        ASSERT_TRUE(writer.WaitFor(writer.done() + 20));
         writer.Stop();
         f.appended = writer.done();
     }
     EXPECT_EQ(CompactLog(m_log), Compacted());
     ++f.runs;
-    EXPECT_EQ(Numbers(ReadFileBytes(m_log)), FirstToLast(f.appended));
-    f.lost = Lost(m_log, m_backup, f.appended);
+    EXPECT_EQ(ReadDriverLines(ReadFileBytes(m_log)).whole, AllLines(f.appended));
+    f.lost = LostLines({m_log, m_backup}, f.appended);
     EXPECT_EQ(f.lost, 0);
     Print("writer keeping the log open", f);
 }
@@ -237,27 +128,27 @@ TEST_F(SharedLog, ALogThatAWriterKeepsOpenIsNotSwappedAway) {
 TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompactions) {
     struct Case {
         const char* name;
-        Writer::Style style;
+        Driver::Style style;
     };
     const Case kCases[] = {
-        {"writer opening the log for each line", Writer::Style::OpensForEachLine},
+        {"writer opening the log for each line", Driver::Style::OpensForEachLine},
         {"writer opening the log for each line, written in two parts",
-         Writer::Style::WritesHalfLines},
+         Driver::Style::WritesHalfLines},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(m_log, m_original);
         fs::remove(m_backup);
-        Writer writer(m_log, c.style, 20us);
+        Driver writer(m_log, c.style, 20us);
         Figures f;
         for (int run = 0; run < 30; ++run) {
-            writer.WaitFor(writer.done() + 50);
+            ASSERT_TRUE(writer.WaitFor(writer.done() + 50));
             const int before = writer.done();
             const Outcome outcome = CompactLog(m_log);
             const int done = writer.done();
             ++f.runs;
             ASSERT_TRUE(FileExists(m_log)) << "the log path was left without a file";
-            const std::vector<int> inLog = Numbers(Contents(m_log));
+            const std::vector<int> inLog = ReadDriverLines(Contents(m_log)).whole;
             const std::set<int> kept(inLog.begin(), inLog.end());
             if (outcome.succeeded) {
                 ++f.successes;
@@ -271,16 +162,16 @@ TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompaction
             } else {
                 EXPECT_EQ(outcome, kFailed);
             }
-            EXPECT_EQ(Lost(m_log, m_backup, done), 0);
+            EXPECT_EQ(LostLines({m_log, m_backup}, done), 0);
         }
         writer.Stop();
         f.appended = writer.done();
-        f.lost = Lost(m_log, m_backup, writer.done());
+        f.lost = LostLines({m_log, m_backup}, writer.done());
         // The lines are in the log in the order they were written, once each; of a line whose
         // second half went to the old file, the first half also stays in the log.
         CompactLog(m_log);
-        std::vector<int> inLog = Numbers(ReadFileBytes(m_log));
-        if (c.style == Writer::Style::WritesHalfLines) {
+        std::vector<int> inLog = ReadDriverLines(ReadFileBytes(m_log)).whole;
+        if (c.style == Driver::Style::WritesHalfLines) {
             std::vector<int> firsts;
             for (const int n : inLog) {
                 if (firsts.empty() || n > firsts.back())
@@ -288,11 +179,11 @@ TEST_F(SharedLog, AWriterThatOpensTheLogForEachLineLosesNoLineOverManyCompaction
             }
             inLog = firsts;
         }
-        EXPECT_EQ(inLog, FirstToLast(writer.done()));
+        EXPECT_EQ(inLog, AllLines(writer.done()));
         EXPECT_EQ(f.lost, 0);
         EXPECT_EQ(f.falseSuccesses, 0);
         EXPECT_GT(f.successes, 0) << "no compaction could be had beside the writer";
-        EXPECT_EQ(writer.failedWrites(), 0);
+        EXPECT_EQ(writer.failures(), 0);
         Print(c.name, f);
     }
 }
