@@ -35,9 +35,17 @@ public:
         const int width = qRound(area.width() * qBound(0.0, share.toDouble(), 1.0));
         if (width <= 0)
             return;
+        // On a selected row the bar takes the selection's text colour, as the row's text would.
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                    : QPalette::Inactive;
+        const QPalette::ColorRole role = (option.state & QStyle::State_Selected)
+                                             ? QPalette::HighlightedText
+                                             : QPalette::Highlight;
         painter->save();
         painter->fillRect(QRect(area.left(), area.top(), width, area.height()),
-                          option.palette.color(QPalette::Highlight));
+                          option.palette.color(group, role));
         painter->restore();
     }
 };
