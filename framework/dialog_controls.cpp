@@ -4,9 +4,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 
 namespace {
@@ -54,9 +56,28 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// Qt's own interface of a dialog leaves out whether it is modal, which a screen reader tells.
+class AccessibleDialog : public QAccessibleWidget {
+public:
+    explicit AccessibleDialog(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = widget()->isModal();
+        return s;
+    }
+};
+
 QAccessibleInterface* ControlAccessibility(const QString&, QObject* object) {
     if (auto* radio = dynamic_cast<AutoRadioButton*>(object))
         return new AccessibleRadioButton(radio);
+    // The icon is drawn rather than held as the label's picture, by which Qt would know it.
+    if (auto* icon = dynamic_cast<IconControl*>(object))
+        return new QAccessibleWidget(icon, QAccessible::Graphic);
+    // A message box keeps Qt's interface, which reads out its text.
+    auto* dialog = qobject_cast<QDialog*>(object);
+    if (dialog != nullptr && dialog->isWindow() && qobject_cast<QMessageBox*>(object) == nullptr)
+        return new AccessibleDialog(dialog);
     return nullptr;
 }
 

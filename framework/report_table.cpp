@@ -107,6 +107,10 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
         return;
     widget->clearContents();
     widget->setRowCount(static_cast<int>(rows.size()));
+    QStringList headers;
+    for (const std::vector<TableCell>& row : rows)
+        headers << (row.empty() ? QString() : ToQString(row.front().text));
+    widget->setVerticalHeaderLabels(headers);
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(widget->columnCount());
              ++c) {
@@ -123,4 +127,9 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
         }
     }
     widget->resizeRowsToContents();
+}
+
+void SetTableName(CWnd* table, const std::string& name) {
+    if (QTableWidget* widget = TableOf(table))
+        widget->setAccessibleName(ToQString(name));
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "dialogs/about_dlg.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
@@ -245,12 +246,24 @@ TEST_F(DesktopTest, RadioButtonsThroughAtSpiAreRadioButtonsAndStayExclusive) {
         ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
                                  {QStringLiteral(DIALTALLY_ATSPI_SCRIPT),
                                   QString::number(QCoreApplication::applicationPid())}));
-        EXPECT_EQ(script.exitCode(), 0);
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
         dlg.UpdateData(TRUE);
         dlg.EndDialog(IDCANCEL);
     });
     // The script chose 前月 for the start month and 月末, then 月初 again, for the start day.
     EXPECT_EQ(dlg.Rules(), Rules(0, 0, "", 1, 1, ""));
+}
+
+TEST_F(DesktopTest, TheAboutBoxReadsAsAModalDialogWithAnImageThroughAtSpi) {
+    CAboutDlg dlg;
+    RunModal(dlg, [&] {
+        QProcess script;
+        ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral(DIALTALLY_ABOUT_ATSPI_SCRIPT),
+                                  QString::number(QCoreApplication::applicationPid())}));
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
+        dlg.EndDialog(IDOK);
+    });
 }
 
 // A year's report of a log with a connection every month but April, longer towards the end.
@@ -335,7 +348,7 @@ TEST_F(DesktopTest, TheReportReadsAsATableThroughAtSpi) {
         ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
                                  {QStringLiteral(DIALTALLY_REPORT_ATSPI_SCRIPT),
                                   QString::number(QCoreApplication::applicationPid())}));
-        EXPECT_EQ(script.exitCode(), 0);
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
         dlg.EndDialog(IDCANCEL);
     });
 }
