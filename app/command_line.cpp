@@ -13,6 +13,7 @@
 #include "modemlog/log_size.h"
 #include "modemlog/messages.h"
 #include "modemlog/year_report.h"
+#include "platform/half_width_digits.h"
 #include "platform/sjis_text.h"
 #include "settings/settings.h"
 
@@ -138,7 +139,8 @@ std::string Parse(int argc, char** argv, Arguments* args) {
         std::string operand;
         if (!FromTerminal(arg, &operand))
             return "argument '" + std::string(arg) + "' is not a text of this locale";
-        args->operands.push_back(operand);
+        // A year or a month, taken as the dialog's edits take them.
+        args->operands.push_back(HalfWidthDigits(operand));
     }
     return {};
 }

@@ -112,6 +112,13 @@ TEST_F(CommandLineTest, CalcPrintsTheResultTextOrTheMessage) {
         {"--log= after it",
          {"calc", "1998", "6", "--log=" + japanese},
          Success("合計接続時間は0002:45:14です。")},
+        {"full-width digits, as the dialog takes them",
+         {"calc", "１９９８", "６"},
+         Success("合計接続時間は0002:45:14です。")},
+        {"full-width and ASCII digits",
+         {"calc", "１9９8"},
+         Success("合計接続時間は0003:35:15です。")},
+        {"a full-width month 13", {"calc", "1998", "１３"}, Failure("集計月が不正です。")},
         {"bad year", {"calc", "abc", "6"}, Failure("集計年が不正です。")},
         {"empty year", {"calc", ""}, Failure("集計年が不正です。")},
         {"month 13", {"calc", "1998", "13"}, Failure("集計月が不正です。")},
@@ -212,6 +219,7 @@ TEST_F(CommandLineTest, Report) {
               std::string::npos);
 
     const ChildResult copy = Run({"report", "1998", "--tsv"});
+    EXPECT_EQ(Run({"report", "１９９８", "--tsv"}).out, copy.out) << "a full-width year";
     ASSERT_EQ(copy.status, 0);
     std::string want = "月\t計算期間\t接続時間\n";
     const char* const kTotals[] = {"0000:00:00", "0000:00:00", "0000:00:00", "0000:00:00",
