@@ -22,7 +22,8 @@ TEST(HalfWidthDigits, FullWidthDigitsBecomeAsciiAndNothingElseChanges) {
     } kCases[] = {
         {"every digit", Sjis(u8"０１２３４５６７８９"), "0123456789"},
         {"mixed with ASCII", Sjis(u8"２０2６"), "2026"},
-        {"a full-width minus and letters stay", Sjis(u8"－１Ａ"), Sjis(u8"－") + "1" + Sjis(u8"Ａ")},
+        {"a full-width minus and letters stay", Sjis(u8"－１Ａ"),
+         Sjis(u8"－") + "1" + Sjis(u8"Ａ")},
         // ＾ (81 4F) and ｙ (82 99) share a byte with ０ and its lead.
         {"neighbours in the code page", Sjis(u8"＾ｙ／"), Sjis(u8"＾ｙ／")},
         // ≠ is 81 82: its second byte and the O after it are not ０ (82 4F).
