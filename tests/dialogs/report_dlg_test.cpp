@@ -244,7 +244,7 @@ TEST_F(ReportDlgTest, TheSelectedRowsBarStaysVisible) {
     RunModal(dlg, [&](QDialog* report) {
         auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
         ASSERT_NE(table, nullptr);
-        // June 1998, 21 May to 20 June under these rules, is the longest month.
+        // June 1998, 21 May to 20 June under these rules, has a bar past its cell's middle.
         constexpr int kJune = 5;
         for (const bool selected : {false, true}) {
             SCOPED_TRACE(selected ? "selected" : "not selected");
