@@ -30,12 +30,13 @@ def find(app, predicate):
     return found[0] if found else None
 
 
-def modal_faults(app, what):
-    """The faults of the application's dialog as a screen reader hears its modality."""
-    dialog = find(app, lambda node: node.getRole() == pyatspi.ROLE_DIALOG)
+def modal_faults(app, what, role=pyatspi.ROLE_DIALOG):
+    """The faults of the application's dialog (or alert) as a screen reader hears its
+    modality."""
+    dialog = find(app, lambda node: node.getRole() == role)
     if dialog is None:
         roles = [child.getRoleName() for child in app]
-        return [f"{what} is no dialog: the application holds {roles}"]
+        return [f"{what} is not found: the application holds {roles}"]
     if not dialog.getState().contains(pyatspi.STATE_MODAL):
         return [f"{what} does not say that it is modal"]
     return []

@@ -23,6 +23,7 @@
 #include "dialogs/option_dlg.h"
 #include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
+#include "framework/message_box.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
@@ -261,6 +262,26 @@ TEST_F(DesktopTest, TheAboutBoxReadsAsAModalDialogWithAnImageThroughAtSpi) {
         ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
                                  {QStringLiteral(DIALTALLY_ABOUT_ATSPI_SCRIPT),
                                   QString::number(QCoreApplication::applicationPid())}));
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
+        dlg.EndDialog(IDOK);
+    });
+}
+
+TEST_F(DesktopTest, AMessageBoxReadsAsAModalAlertThroughAtSpi) {
+    CAboutDlg dlg;
+    RunModal(dlg, [&] {
+        QProcess script;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = RunAlongside(script, QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral(DIALTALLY_MESSAGE_ATSPI_SCRIPT),
+                                QString::number(QCoreApplication::applicationPid()),
+                                U(u8"ログファイルがみつかりません。")});
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        AfxMessageBox(Sjis(u8"ログファイルがみつかりません。"), MB_ICONEXCLAMATION);
+        EXPECT_TRUE(ran);
         EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
         dlg.EndDialog(IDOK);
     });
