@@ -38,14 +38,18 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyle* style = option.widget->style();
         const QMargins insets = ColumnInsets(index.model(), index.column(), option.widget);
+        const QVariant share = index.data(kBarRole);
+        if (!share.isValid() && insets.isNull()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyle* style = option.widget->style();
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
         const QString text = cell.text;
         cell.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
-        const QVariant share = index.data(kBarRole);
         if (!share.isValid()) {
             // Over the background just drawn, which the narrower rectangle repeats.
             cell.text = text;
@@ -95,7 +99,8 @@ protected:
     }
 };
 
-// Keeps the dialog's base units, in which its columns are given.
+// Keeps the dialog's base units, in which its columns are given; its titles are inset as its
+// cells are.
 class ReportTableWidget : public QTableWidget {
 public:
     ReportTableWidget(QWidget* parent, const BaseUnits& units)
