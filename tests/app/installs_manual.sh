@@ -16,7 +16,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
 for word in "calc year" "report year" compact size --log --tsv --json --help --version \
-    "EXIT STATUS" Ctrl+R; do
+    "EXIT STATUS" 集計期間が不正です。 Ctrl+R; do
     grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention $word"
 done
 
