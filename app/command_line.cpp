@@ -13,6 +13,8 @@
 #include "modemlog/log_size.h"
 #include "modemlog/messages.h"
 #include "modemlog/year_report.h"
+#include "platform/half_width_digits.h"
+#include "platform/sjis_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -33,6 +35,23 @@ constexpr const char* kUsage =
     "  --version    show the version\n"
     "\n"
     "Exit status: 0 on success, 1 when the command failed, 2 for a usage error.\n";
+
+constexpr const char* kUsageJapanese =
+    SjisText<u8"使い方: dialtally [--log パス] コマンド\n"
+             u8"引数がなければ、dialtally はウィンドウを開きます。\n"
+             u8"\n"
+             u8"コマンド:\n"
+             u8"  calc 年 [月]                月の接続時間、月がなければ年間の接続時間\n"
+             u8"  report 年 [--tsv|--json]    各月の計算期間と接続時間、そして年間の接続時間\n"
+             u8"  compact                     ログを接続とセッションの行だけに圧縮する\n"
+             u8"  size                        ログのサイズ (キロバイト)\n"
+             u8"\n"
+             u8"オプション:\n"
+             u8"  --log パス   設定のログの代わりにこのログを読む\n"
+             u8"  --help       このヘルプを表示する\n"
+             u8"  --version    バージョンを表示する\n"
+             u8"\n"
+             u8"終了ステータス: 成功は 0、コマンドの失敗は 1、使い方の誤りは 2。\n">;
 
 enum class ReportFormat { Table, Tsv, Json };
 
@@ -120,7 +139,8 @@ std::string Parse(int argc, char** argv, Arguments* args) {
         std::string operand;
         if (!FromTerminal(arg, &operand))
             return "argument '" + std::string(arg) + "' is not a text of this locale";
-        args->operands.push_back(operand);
+        // A year or a month, taken as the dialog's edits take them.
+        args->operands.push_back(HalfWidthDigits(operand));
     }
     return {};
 }
@@ -190,7 +210,10 @@ int RunCommandLine(int argc, char** argv) {
     if (const std::string error = Parse(argc, argv, &args); !error.empty())
         return UsageError(error);
     if (args.help) {
-        std::fputs(kUsage, stdout);
+        if (MessagesAreJapanese())
+            PrintText(stdout, kUsageJapanese);
+        else
+            std::fputs(kUsage, stdout);
         return Finish(0);
     }
     if (args.version) {

@@ -58,6 +58,13 @@ void UseTerminalLocale() {
     std::setlocale(LC_ALL, "");
 }
 
+bool MessagesAreJapanese() {
+    // A locale's name is language[_territory][.codeset][@modifier].
+    const char* name = std::setlocale(LC_MESSAGES, nullptr);
+    return name != nullptr && std::strncmp(name, "ja", 2) == 0 &&
+           std::strchr("_.@", name[2]) != nullptr;
+}
+
 std::string ToTerminal(std::string_view sjis) {
     std::string utf8;
     if (!SjisExactToUtf8(sjis, &utf8))

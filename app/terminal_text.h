@@ -9,6 +9,10 @@
 // Calls setlocale for the environment's locale; before any conversion.
 void UseTerminalLocale();
 
+// Whether the locale's messages are in Japanese (LC_MESSAGES of language ja); after
+// UseTerminalLocale.
+bool MessagesAreJapanese();
+
 // A Shift_JIS text in the terminal's encoding; a character the terminal's encoding lacks becomes
 // "?".
 std::string ToTerminal(std::string_view sjis);

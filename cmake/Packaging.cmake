@@ -1,16 +1,21 @@
 # Documentation that Debian's policy asks of a package, compressed as it asks.
 set(doc_dir ${CMAKE_CURRENT_BINARY_DIR}/doc)
 add_custom_command(
-    OUTPUT ${doc_dir}/changelog.gz ${doc_dir}/dialtally.1.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_dir}
+    OUTPUT ${doc_dir}/changelog.gz ${doc_dir}/dialtally.1.gz ${doc_dir}/ja/dialtally.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_dir}/ja
     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog >${doc_dir}/changelog.gz
     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/dialtally.1 >${doc_dir}/dialtally.1.gz
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/dialtally.ja.1 >${doc_dir}/ja/dialtally.1.gz
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/packaging/dialtally.1
-    COMMENT "Compressing the changelog and the manual page")
-add_custom_target(dialtally_docs ALL DEPENDS ${doc_dir}/changelog.gz ${doc_dir}/dialtally.1.gz)
+            ${PROJECT_SOURCE_DIR}/packaging/dialtally.ja.1
+    COMMENT "Compressing the changelog and the manual pages")
+add_custom_target(dialtally_docs ALL
+    DEPENDS ${doc_dir}/changelog.gz ${doc_dir}/dialtally.1.gz ${doc_dir}/ja/dialtally.1.gz)
 install(FILES ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dialtally)
 install(FILES ${doc_dir}/dialtally.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# man finds a page in the language of the user's locale under man/<language>/.
+install(FILES ${doc_dir}/ja/dialtally.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/dialtally.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME dialtally)
 

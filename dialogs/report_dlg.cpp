@@ -56,8 +56,9 @@ BOOL CReportDlg::OnInitDialog() {
 }
 
 void CReportDlg::ShowReport() {
-    GetDlgItem(IDC_REPORT_YEAR)
-        ->SetWindowText(std::to_string(m_report.year) + SjisText<u8"年の接続時間">);
+    const std::string year = std::to_string(m_report.year);
+    GetDlgItem(IDC_REPORT_YEAR)->SetWindowText(year + SjisText<u8"年の接続時間">);
+    SetTableName(GetDlgItem(IDC_REPORT_TABLE), year + SjisText<u8"年の年間集計">);
     // The months' bars share one scale, their largest total; the whole year's would dwarf them.
     int64_t largest = 0;
     for (const ReportRow& row : m_report.rows)

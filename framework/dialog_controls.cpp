@@ -4,9 +4,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 
 namespace {
@@ -54,9 +56,50 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// Qt's own interfaces of a dialog and a message box leave out whether it is modal, which a screen
+// reader tells.
+class AccessibleDialog : public QAccessibleWidget {
+public:
+    explicit AccessibleDialog(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = widget()->isModal();
+        return s;
+    }
+};
+
+// A message box reads as Qt's own interface reads it (an alert named by its caption, whose value
+// is its message), and says that it is modal.
+class AccessibleMessageBox : public AccessibleDialog {
+public:
+    explicit AccessibleMessageBox(QMessageBox* box) : AccessibleDialog(box) {}
+
+    QAccessible::Role role() const override { return QAccessible::AlertMessage; }
+
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<QMessageBox*>(widget());
+        if (t == QAccessible::Name && box->accessibleName().isEmpty())
+            return box->windowTitle();
+        if (t == QAccessible::Value)
+            return box->text();
+        if (t == QAccessible::Help)
+            return box->informativeText();
+        return AccessibleDialog::text(t);
+    }
+};
+
 QAccessibleInterface* ControlAccessibility(const QString&, QObject* object) {
     if (auto* radio = dynamic_cast<AutoRadioButton*>(object))
         return new AccessibleRadioButton(radio);
+    // The icon is drawn rather than held as the label's picture, by which Qt would know it.
+    if (auto* icon = dynamic_cast<IconControl*>(object))
+        return new QAccessibleWidget(icon, QAccessible::Graphic);
+    if (auto* box = qobject_cast<QMessageBox*>(object))
+        return new AccessibleMessageBox(box);
+    auto* dialog = qobject_cast<QDialog*>(object);
+    if (dialog != nullptr && dialog->isWindow())
+        return new AccessibleDialog(dialog);
     return nullptr;
 }
 

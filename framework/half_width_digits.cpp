@@ -4,21 +4,22 @@
 #include <QValidator>
 
 #include "framework/cwnd.h"
+#include "framework/text_codec.h"
+#include "platform/half_width_digits.h"
 
 namespace {
 
 // A line edit runs its validator on every change, before it shows the text or reports the
 // change, and takes the text that the validator hands back; the caret stays, since each digit
 // keeps its length.
-class HalfWidthDigits : public QValidator {
+class HalfWidthDigitValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
     State validate(QString& input, int&) const override {
-        for (QChar& c : input) {
-            if (c.unicode() >= u'０' && c.unicode() <= u'９')
-                c = QChar(u'0' + (c.unicode() - u'０'));
-        }
+        // The one rule of the system, over the text's exact Shift_JIS, which carries every
+        // character back as it was.
+        input = ToQString(HalfWidthDigits(FromQString(input)));
         return Acceptable;
     }
 };
@@ -28,5 +29,5 @@ public:
 void TypeHalfWidthDigits(CWnd* edit) {
     auto* widget = edit != nullptr ? qobject_cast<QLineEdit*>(edit->GetWidget()) : nullptr;
     if (widget != nullptr)
-        widget->setValidator(new HalfWidthDigits(widget));
+        widget->setValidator(new HalfWidthDigitValidator(widget));
 }

@@ -52,9 +52,18 @@ private:
 QImage IconPicture(const IconResource& icon, int pixels) {
     if (pixels <= 0 || icon.large.size <= 0 || icon.small.size <= 0)
         return QImage();
-    const bool small = pixels % icon.small.size == 0 && pixels % icon.large.size != 0;
-    return IconImageToQImage(small ? icon.small : icon.large)
-        .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The small drawing has less detail: only below the large one's size does it show better.
+    const bool small = pixels % icon.small.size == 0 && pixels < icon.large.size;
+    const QImage drawing = IconImageToQImage(small ? icon.small : icon.large);
+    // Each pixel takes the drawing's pixel under its centre, so that a whole multiple gives equal
+    // squares and any other size spreads the drawing's pixels evenly.
+    QImage picture(pixels, pixels, drawing.format());
+    for (int y = 0; y < pixels; ++y) {
+        const int v = (2 * y + 1) * drawing.height() / (2 * pixels);
+        for (int x = 0; x < pixels; ++x)
+            picture.setPixel(x, y, drawing.pixel((2 * x + 1) * drawing.width() / (2 * pixels), v));
+    }
+    return picture;
 }
 
 QIcon ResourceIcon(const IconResource& icon) {

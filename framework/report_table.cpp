@@ -13,40 +13,100 @@ namespace {
 
 constexpr int kBarRole = Qt::UserRole + 1;
 
-// A cell with a share draws a bar of it instead of its text, which stays for screen readers.
-class BarDelegate : public QStyledItemDelegate {
+bool AlignedRight(const QAbstractItemModel* model, int column) {
+    return (model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+            Qt::AlignRight) != 0;
+}
+
+// How far, beyond the style's own margins, a column's title and cells keep from its left and
+// right edges: half a line's height where it meets a column aligned the other way, so that a
+// text aligned right and the next column's aligned left stay apart whatever the font.
+QMargins ColumnInsets(const QAbstractItemModel* model, int column, const QWidget* widget) {
+    const int half = widget->fontMetrics().height() / 2;
+    const bool right = AlignedRight(model, column);
+    const bool meetsLeft = column > 0 && AlignedRight(model, column - 1) && !right;
+    const bool meetsRight =
+        column + 1 < model->columnCount() && right && !AlignedRight(model, column + 1);
+    return QMargins(meetsLeft ? half : 0, 0, meetsRight ? half : 0, 0);
+}
+
+// Draws each cell's text within its column's insets, as its title is; a cell with a share draws a
+// bar of it instead of its text, which stays for screen readers.
+class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        const QMargins insets = ColumnInsets(index.model(), index.column(), option.widget);
         const QVariant share = index.data(kBarRole);
-        if (!share.isValid()) {
+        if (!share.isValid() && insets.isNull()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
-        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter,
-                                            option.widget);
+        QStyle* style = option.widget->style();
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
+        if (!share.isValid()) {
+            // Over the background just drawn, which the narrower rectangle repeats.
+            cell.text = text;
+            cell.rect = cell.rect.marginsRemoved(insets);
+            cell.state &= ~QStyle::State_HasFocus;
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
+            return;
+        }
         const int margin = option.rect.height() / 5;
-        const QRect area = option.rect.adjusted(margin, margin, -margin, -margin);
+        const QRect area =
+            option.rect.marginsRemoved(insets).adjusted(margin, margin, -margin, -margin);
         const int width = qRound(area.width() * qBound(0.0, share.toDouble(), 1.0));
         if (width <= 0)
             return;
+        // On a selected row the bar takes the selection's text colour, as the row's text would.
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                    : QPalette::Inactive;
+        const QPalette::ColorRole role = (option.state & QStyle::State_Selected)
+                                             ? QPalette::HighlightedText
+                                             : QPalette::Highlight;
         painter->save();
         painter->fillRect(QRect(area.left(), area.top(), width, area.height()),
-                          option.palette.color(QPalette::Highlight));
+                          option.palette.color(group, role));
         painter->restore();
     }
 };
 
-// Keeps the dialog's base units, in which its columns are given.
+// Column titles kept within their columns' insets.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QStyleOptionHeader section;
+        initStyleOption(&section);
+        initStyleOptionForIndex(&section, logicalIndex);
+        section.rect = rect;
+        style()->drawControl(QStyle::CE_HeaderSection, &section, painter, this);
+        QStyleOptionHeader title = section;
+        title.rect = style()
+                         ->subElementRect(QStyle::SE_HeaderLabel, &section, this)
+                         .marginsRemoved(ColumnInsets(model(), logicalIndex, this));
+        style()->drawControl(QStyle::CE_HeaderLabel, &title, painter, this);
+    }
+};
+
+// Keeps the dialog's base units, in which its columns are given; its titles are inset as its
+// cells are.
 class ReportTableWidget : public QTableWidget {
 public:
     ReportTableWidget(QWidget* parent, const BaseUnits& units)
-        : QTableWidget(parent), m_units(units) {}
+        : QTableWidget(parent), m_units(units) {
+        setHorizontalHeader(new TitleHeader(this));
+    }
 
     const BaseUnits& Units() const { return m_units; }
 
@@ -69,9 +129,13 @@ QWidget* CreateReportTable(QWidget* parent, const BaseUnits& units) {
     table->setWordWrap(false);
     table->setCornerButtonEnabled(false);
     table->verticalHeader()->hide();
+    // The rows share the table's height and the last column takes what the others leave of its
+    // width, so that no strip of the table stays empty below or beside them.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setSectionsClickable(false);
     table->horizontalHeader()->setHighlightSections(false);
-    table->setItemDelegate(new BarDelegate(table));
+    table->setItemDelegate(new CellDelegate(table));
     return table;
 }
 
@@ -99,6 +163,10 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
         return;
     widget->clearContents();
     widget->setRowCount(static_cast<int>(rows.size()));
+    QStringList headers;
+    for (const std::vector<TableCell>& row : rows)
+        headers << (row.empty() ? QString() : ToQString(row.front().text));
+    widget->setVerticalHeaderLabels(headers);
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(widget->columnCount());
              ++c) {
@@ -114,5 +182,9 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
             widget->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
-    widget->resizeRowsToContents();
+}
+
+void SetTableName(CWnd* table, const std::string& name) {
+    if (QTableWidget* widget = TableOf(table))
+        widget->setAccessibleName(ToQString(name));
 }

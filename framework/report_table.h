@@ -26,4 +26,7 @@ struct TableCell {
 QWidget* CreateReportTable(QWidget* parent, const BaseUnits& units);
 
 void SetTableColumns(CWnd* table, const std::vector<TableColumn>& columns);
+// Each row's first cell is also its header, by which a screen reader names the row.
 void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows);
+// The name by which a screen reader announces the table (Shift_JIS).
+void SetTableName(CWnd* table, const std::string& name);

@@ -37,16 +37,20 @@ protected:
         WriteFileBytes(m_log, kLog);
     }
 
-    ChildResult Run(std::vector<std::string> args, const char* locale = "C.UTF-8") {
+    // `locale` is LC_ALL's value, none where null; `more` adds to the environment.
+    ChildResult Run(std::vector<std::string> args, const char* locale = "C.UTF-8",
+                    const std::vector<std::string>& more = {}) {
         args.insert(args.begin(), DIALTALLY_BINARY);
         // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM: a window could not open.
-        const std::vector<std::string> env = {
+        std::vector<std::string> env = {
             "PATH=/usr/bin:/bin",
             "HOME=" + m_dir.path(),
             "XDG_CONFIG_HOME=" + m_dir.path(),
-            std::string("LC_ALL=") + locale,
             "TZ=Asia/Tokyo",
         };
+        if (locale != nullptr)
+            env.push_back(std::string("LC_ALL=") + locale);
+        env.insert(env.end(), more.begin(), more.end());
         return RunChild(args, env);
     }
 
@@ -108,6 +112,13 @@ TEST_F(CommandLineTest, CalcPrintsTheResultTextOrTheMessage) {
         {"--log= after it",
          {"calc", "1998", "6", "--log=" + japanese},
          Success("合計接続時間は0002:45:14です。")},
+        {"full-width digits, as the dialog takes them",
+         {"calc", "１９９８", "６"},
+         Success("合計接続時間は0002:45:14です。")},
+        {"full-width and ASCII digits",
+         {"calc", "１9９8"},
+         Success("合計接続時間は0003:35:15です。")},
+        {"a full-width month 13", {"calc", "1998", "１３"}, Failure("集計月が不正です。")},
         {"bad year", {"calc", "abc", "6"}, Failure("集計年が不正です。")},
         {"empty year", {"calc", ""}, Failure("集計年が不正です。")},
         {"month 13", {"calc", "1998", "13"}, Failure("集計月が不正です。")},
@@ -208,6 +219,7 @@ TEST_F(CommandLineTest, Report) {
               std::string::npos);
 
     const ChildResult copy = Run({"report", "1998", "--tsv"});
+    EXPECT_EQ(Run({"report", "１９９８", "--tsv"}).out, copy.out) << "a full-width year";
     ASSERT_EQ(copy.status, 0);
     std::string want = "月\t計算期間\t接続時間\n";
     const char* const kTotals[] = {"0000:00:00", "0000:00:00", "0000:00:00", "0000:00:00",
@@ -297,6 +309,56 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_NE(help.out.find("report YEAR [--tsv|--json]"), std::string::npos);
     EXPECT_EQ(Run({"calc", "--help"}).status, 0);
     ExpectResult(Run({"--version"}), {0, "dialtally " DIALTALLY_VERSION "\n", ""});
+}
+
+// The Japanese locales built into `dir` from the system's locale sources, for LOCPATH, so that the
+// test needs none installed; false where they cannot be built.
+bool BuildJapaneseLocales(const TempDir& dir) {
+    for (const char* charmap : {"UTF-8", "EUC-JP"}) {
+        const std::string name = std::string("ja_JP.") + (charmap[0] == 'U' ? "UTF-8" : "eucJP");
+        RunChild({"/usr/bin/localedef", "-i", "ja_JP", "-f", charmap, dir.File(name)},
+                 {"PATH=/usr/bin:/bin"});
+        if (!std::filesystem::exists(dir.File(name + "/LC_MESSAGES")))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(CommandLineTest, HelpIsInJapaneseUnderAJapaneseLocale) {
+    TempDir locales;
+    if (!BuildJapaneseLocales(locales))
+        GTEST_SKIP() << "localedef cannot build ja_JP here (the locales package is missing)";
+    const std::string path = "LOCPATH=" + locales.path();
+    const std::string japanese = "使い方: dialtally [--log パス] コマンド\n";
+    const std::string english = "Usage: dialtally [--log PATH] COMMAND\n";
+    struct Case {
+        const char* name;
+        const char* all;
+        std::vector<std::string> more;
+        std::string first;
+    };
+    const Case kCases[] = {
+        {"ja_JP.UTF-8", "ja_JP.UTF-8", {path}, japanese},
+        // 使い方 in EUC-JP.
+        {"ja_JP.eucJP", "ja_JP.eucJP", {path}, "\xBB\xC8\xA4\xA4\xCA\xFD"},
+        {"LANG only", nullptr, {path, "LANG=ja_JP.UTF-8"}, japanese},
+        {"messages in English",
+         nullptr,
+         {path, "LANG=ja_JP.UTF-8", "LC_MESSAGES=C.UTF-8"},
+         english},
+        {"C.UTF-8", "C.UTF-8", {path}, english},
+        {"a locale not built", "fr_FR.UTF-8", {path}, english},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult help = Run({"--help"}, c.all, c.more);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out.rfind(c.first, 0), 0u) << help.out;
+        if (c.first == japanese) {
+            EXPECT_NE(help.out.find("report 年 [--tsv|--json]"), std::string::npos) << help.out;
+        }
+    }
 }
 
 TEST_F(CommandLineTest, TextsInTheTerminalsEncoding) {

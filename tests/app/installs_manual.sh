@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `cmake --install` ships the manual page, which documents every command and renders without a
-# warning, and the bash completion, which completes the commands and the report's formats.
+# `cmake --install` ships the manual page in English and in Japanese, each of which documents
+# every command, renders without a warning and is the one man finds for its language, and the
+# bash completion, which completes the commands and the report's formats.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -15,8 +16,22 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
 for word in "calc year" "report year" compact size --log --tsv --json --help --version \
-    "EXIT STATUS" Ctrl+R; do
+    "EXIT STATUS" 集計期間が不正です。 Ctrl+R; do
     grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention $word"
+done
+
+ja=$prefix/share/man/ja/man1/dialtally.1.gz
+[[ -f $ja ]] || { echo "FAIL: no Japanese manual page at share/man/ja/man1"; exit 1; }
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$ja" 2>&1 >/dev/null) || true
+[[ -z $warnings ]] || fail "the Japanese manual page renders with warnings: $warnings"
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$ja" 2>/dev/null)
+for word in "calc 年" "report 年" compact size --log --tsv --json --help --version \
+    終了ステータス 集計期間が不正です。 Ctrl+R; do
+    grep -qF -- "$word" <<<"$text" || fail "the Japanese manual page does not mention $word"
+done
+for language in ja:"$ja" C:"$page"; do
+    found=$(MANPATH=$prefix/share/man man -L "${language%%:*}" -w dialtally 2>/dev/null) || true
+    [[ $found == "${language#*:}" ]] || fail "man -L ${language%%:*} finds '$found'"
 done
 
 completion=$prefix/share/bash-completion/completions/dialtally

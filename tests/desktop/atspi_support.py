@@ -1,5 +1,5 @@
-"""What the AT-SPI checks share: waiting for something to show on the accessibility bus, and
-finding the application of a process there."""
+"""What the AT-SPI checks share: waiting for something to show on the accessibility bus, finding
+the application of a process there and a node in it, and the check that its dialog is modal."""
 import time
 
 import pyatspi
@@ -23,3 +23,20 @@ def application(pid):
         except Exception:
             pass
     return None
+
+
+def find(app, predicate):
+    found = pyatspi.findAllDescendants(app, predicate)
+    return found[0] if found else None
+
+
+def modal_faults(app, what, role=pyatspi.ROLE_DIALOG):
+    """The faults of the application's dialog (or alert) as a screen reader hears its
+    modality."""
+    dialog = find(app, lambda node: node.getRole() == role)
+    if dialog is None:
+        roles = [child.getRoleName() for child in app]
+        return [f"{what} is not found: the application holds {roles}"]
+    if not dialog.getState().contains(pyatspi.STATE_MODAL):
+        return [f"{what} does not say that it is modal"]
+    return []

@@ -17,11 +17,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "dialogs/about_dlg.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
+#include "framework/message_box.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
@@ -245,12 +247,44 @@ TEST_F(DesktopTest, RadioButtonsThroughAtSpiAreRadioButtonsAndStayExclusive) {
         ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
                                  {QStringLiteral(DIALTALLY_ATSPI_SCRIPT),
                                   QString::number(QCoreApplication::applicationPid())}));
-        EXPECT_EQ(script.exitCode(), 0);
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
         dlg.UpdateData(TRUE);
         dlg.EndDialog(IDCANCEL);
     });
     // The script chose 前月 for the start month and 月末, then 月初 again, for the start day.
     EXPECT_EQ(dlg.Rules(), Rules(0, 0, "", 1, 1, ""));
+}
+
+TEST_F(DesktopTest, TheAboutBoxReadsAsAModalDialogWithAnImageThroughAtSpi) {
+    CAboutDlg dlg;
+    RunModal(dlg, [&] {
+        QProcess script;
+        ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral(DIALTALLY_ABOUT_ATSPI_SCRIPT),
+                                  QString::number(QCoreApplication::applicationPid())}));
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
+        dlg.EndDialog(IDOK);
+    });
+}
+
+TEST_F(DesktopTest, AMessageBoxReadsAsAModalAlertThroughAtSpi) {
+    CAboutDlg dlg;
+    RunModal(dlg, [&] {
+        QProcess script;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = RunAlongside(script, QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral(DIALTALLY_MESSAGE_ATSPI_SCRIPT),
+                                QString::number(QCoreApplication::applicationPid()),
+                                U(u8"ログファイルがみつかりません。")});
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        AfxMessageBox(Sjis(u8"ログファイルがみつかりません。"), MB_ICONEXCLAMATION);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
+        dlg.EndDialog(IDOK);
+    });
 }
 
 // A year's report of a log with a connection every month but April, longer towards the end.
@@ -335,7 +369,7 @@ TEST_F(DesktopTest, TheReportReadsAsATableThroughAtSpi) {
         ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
                                  {QStringLiteral(DIALTALLY_REPORT_ATSPI_SCRIPT),
                                   QString::number(QCoreApplication::applicationPid())}));
-        EXPECT_EQ(script.exitCode(), 0);
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
         dlg.EndDialog(IDCANCEL);
     });
 }

@@ -11,6 +11,7 @@
 #include "dialogs/dialog_resources.h"
 #include "dialogs/resource.h"
 #include "framework/dialog_controls.h"
+#include "framework/icon_handle.h"
 #include "framework/icon_pictures.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/sjis.h"
@@ -89,6 +90,29 @@ TEST_F(AboutDlgTest, TheIconIsDrawnSharpAtTheScreensPixelRatio) {
         EXPECT_EQ(differing, 0);
         QTest::keyClick(Focused(), Qt::Key_Escape);
     });
+}
+
+// Each size the icon theme and the window manager take shows the most detailed drawing that fits
+// it: the 16-pixel drawing at 16, the 32-pixel one from 32 up, 48 included, each pixel the colour
+// of the drawing's pixel under its centre.
+TEST_F(AboutDlgTest, EachIconSizeShowsTheDrawingWithTheMostDetail) {
+    const IconResource* resource = IconById(IDR_MAINFRAME);
+    ASSERT_NE(resource, nullptr);
+    for (const int side : kIconSizes) {
+        SCOPED_TRACE(side);
+        const QImage drawing = IconImageToQImage(side < 32 ? resource->small : resource->large);
+        const QImage picture = IconPicture(*resource, side);
+        ASSERT_EQ(picture.size(), QSize(side, side));
+        int differing = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const int u = (2 * x + 1) * drawing.width() / (2 * side);
+                const int v = (2 * y + 1) * drawing.height() / (2 * side);
+                differing += picture.pixel(x, y) != drawing.pixel(u, v);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels that the drawing does not have there";
+    }
 }
 
 TEST_F(AboutDlgTest, EveryWayOfClosingItCloses) {

@@ -23,9 +23,12 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/dialog_resources.h"
@@ -203,6 +206,47 @@ void CheckLayout(const char* name, QWidget* window, const DialogTemplate& tmpl) 
     }
 }
 
+// Where the header's titles ink, as the columns of its picture that hold text: pixels nearer the
+// text's colour than the section's own.
+std::vector<bool> HeaderInkColumns(QHeaderView* header) {
+    const QImage shot = header->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const int text = qGray(header->palette().buttonText().color().rgb());
+    const int ground = qGray(header->palette().button().color().rgb());
+    std::vector<bool> ink(static_cast<size_t>(header->width()), false);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const int grey = qGray(shot.pixel(x, y));
+            if (std::abs(grey - text) < std::abs(grey - ground) / 2)
+                ink[std::min(ink.size() - 1, static_cast<size_t>(x / ratio))] = true;
+        }
+    }
+    return ink;
+}
+
+// Neighbouring titles keep apart, where a right-aligned one meets a left-aligned one as well: at
+// least the font's height between their inks.
+void CheckHeaderGaps(const char* name, QTableWidget* table) {
+    QHeaderView* header = table->horizontalHeader();
+    const std::vector<bool> ink = HeaderInkColumns(header);
+    const int least = QFontMetrics(header->font()).height();
+    for (int c = 0; c + 1 < table->columnCount(); ++c) {
+        const int border = header->sectionViewportPosition(c + 1);
+        int left = border - 1;
+        while (left >= header->sectionViewportPosition(c) && !ink[static_cast<size_t>(left)])
+            --left;
+        int right = border;
+        while (right < border + header->sectionSize(c + 1) && !ink[static_cast<size_t>(right)])
+            ++right;
+        std::printf("%s: %d pixels between the titles of columns %d and %d\n", name,
+                    right - left - 1, c + 1, c + 2);
+        if (right - left - 1 < least)
+            Fail(std::string(name) + ": the titles of columns " + std::to_string(c + 1) + " and " +
+                 std::to_string(c + 2) + " are " + std::to_string(right - left - 1) +
+                 " pixels apart");
+    }
+}
+
 void CheckTable(const char* name, QWidget* window) {
     auto* table = window->findChild<QTableWidget*>();
     if (table == nullptr) {
@@ -219,21 +263,41 @@ void CheckTable(const char* name, QWidget* window) {
     // The margins a view item keeps around its text, on either side.
     const int margin =
         table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const auto right = [&](int c) {
+        return (table->horizontalHeaderItem(c)->textAlignment() & Qt::AlignRight) != 0;
+    };
     for (int c = 0; c < table->columnCount(); ++c) {
+        // Half a line more where a column aligned right meets one aligned left.
+        const bool meets = (c > 0 && right(c - 1) && !right(c)) ||
+                           (c + 1 < table->columnCount() && right(c) && !right(c + 1));
+        const int room = table->columnWidth(c) - (meets ? metrics.height() / 2 : 0);
         const QString title = table->horizontalHeaderItem(c)->text();
-        if (metrics.horizontalAdvance(title) + 4 * margin > table->columnWidth(c))
+        if (metrics.horizontalAdvance(title) + 4 * margin > room)
             Fail(std::string(name) + ": the title of column " + std::to_string(c + 1) +
                  " does not fit");
         for (int r = 0; r <= last; ++r) {
             const QTableWidgetItem* item = table->item(r, c);
             if (item == nullptr || item->data(Qt::UserRole + 1).isValid())
                 continue;
-            if (metrics.horizontalAdvance(item->text()) + 2 * margin > table->columnWidth(c))
+            if (metrics.horizontalAdvance(item->text()) + 2 * margin > room)
                 Fail(std::string(name) + ": " + item->text().toStdString() + " does not fit");
         }
     }
     if (table->horizontalHeader()->length() > table->viewport()->width())
         Fail(std::string(name) + ": the columns are wider than the table");
+    // The header and the grid end together, and the rows reach the table's bottom edge.
+    if (table->horizontalHeader()->length() < table->viewport()->width())
+        Fail(std::string(name) + ": the header runs " +
+             std::to_string(table->viewport()->width() - table->horizontalHeader()->length()) +
+             " pixels past the last column");
+    if (last >= 0) {
+        const int below = table->viewport()->height() -
+                          (table->rowViewportPosition(last) + table->rowHeight(last));
+        if (below > 0)
+            Fail(std::string(name) + ": " + std::to_string(below) +
+                 " pixels of the table are empty under its last row");
+    }
+    CheckHeaderGaps(name, table);
 }
 
 // A year with totals of every size, the longest texts a row can have among them.

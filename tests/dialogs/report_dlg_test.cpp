@@ -237,4 +237,29 @@ TEST_F(ReportDlgTest, KeyboardReachesEveryButtonAndTheArrowsMoveInTheTable) {
     });
 }
 
+// The bar of the selected row stands out from the selection as the others do from the table: a
+// month whose bar fills its cell is drawn in another colour than the row around it.
+TEST_F(ReportDlgTest, TheSelectedRowsBarStaysVisible) {
+    CReportDlg dlg(m_log, m_rules, ReportYear(m_log, "1998", m_rules));
+    RunModal(dlg, [&](QDialog* report) {
+        auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
+        ASSERT_NE(table, nullptr);
+        // June 1998, 21 May to 20 June under these rules, has a bar past its cell's middle.
+        constexpr int kJune = 5;
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "selected" : "not selected");
+            table->clearSelection();
+            if (selected)
+                table->selectRow(kJune);
+            const QRect cell = table->visualRect(table->model()->index(kJune, 3));
+            const QImage shot = table->viewport()->grab(cell).toImage();
+            const QColor around = shot.pixelColor(1, 1);
+            const QColor bar = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            EXPECT_NE(bar, around) << "the bar is drawn in " << bar.name().toStdString()
+                                   << " on its row's " << around.name().toStdString();
+        }
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+    });
+}
+
 } // namespace
