@@ -200,20 +200,14 @@ void LogNamesTest::Run(const Name& name, Way way, bool withLookAlike) {
     EXPECT_EQ(Entries(name), wantEntries) << "nothing else is made or removed beside them";
 }
 
-TEST_F(LogNamesTest, APickedLogIsTheFileUsedAndSaved) {
-    for (const Name& name : kNames) {
-        for (const bool lookAlike : {false, true}) {
-            SCOPED_TRACE(U8(name.log) + (lookAlike ? " beside its look-alike" : ""));
-            Run(name, Way::Picked, lookAlike);
-        }
-    }
-}
-
-TEST_F(LogNamesTest, ATypedLogIsTheFileUsedAndSaved) {
-    for (const Name& name : kNames) {
-        for (const bool lookAlike : {false, true}) {
-            SCOPED_TRACE(U8(name.log) + (lookAlike ? " beside its look-alike" : ""));
-            Run(name, Way::Typed, lookAlike);
+TEST_F(LogNamesTest, APickedOrTypedLogIsTheFileUsedAndSaved) {
+    for (const Way way : {Way::Picked, Way::Typed}) {
+        for (const Name& name : kNames) {
+            for (const bool lookAlike : {false, true}) {
+                SCOPED_TRACE(std::string(way == Way::Picked ? "picked " : "typed ") + U8(name.log) +
+                             (lookAlike ? " beside its look-alike" : ""));
+                Run(name, way, lookAlike);
+            }
         }
     }
 }

@@ -327,25 +327,26 @@ TEST_F(CompactionTest, LogCannotBeRenamedOntoABackupThatWillNotGo) {
     EXPECT_EQ(Snapshot(m_dir.path()), before);
 }
 
-TEST_F(CompactionTest, TheSwapFailingLeavesEveryFileAsItWas) {
-    WriteFileBytes(m_log, m_before);
-    WriteFileBytes(m_backup, "an older log\r\n");
-    ScopedFault fault({sys::Op::Exchange, "/$DIALTLY.TMP", 0, EACCES});
-    EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
-    EXPECT_EQ(ReadFileBytes(m_log), m_before);
-    EXPECT_EQ(ReadFileBytes(m_backup), "an older log\r\n");
-    EXPECT_FALSE(FileExists(m_temp));
-}
-
-TEST_F(CompactionTest, TheSwapFailingHalfWayPutsEveryFileBack) {
-    WriteFileBytes(m_log, m_before);
-    WriteFileBytes(m_backup, "an older log\r\n");
-    // The new file and the old backup have changed names; the new file and the log cannot.
-    ScopedFault fault({sys::Op::Exchange, "/Modemlog.BAK", 0, EACCES});
-    EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
-    EXPECT_EQ(ReadFileBytes(m_log), m_before);
-    EXPECT_EQ(ReadFileBytes(m_backup), "an older log\r\n");
-    EXPECT_FALSE(FileExists(m_temp));
+TEST_F(CompactionTest, TheSwapFailingAtEitherExchangeLeavesEveryFileAsItWas) {
+    struct Case {
+        const char* name;
+        const char* exchanged; // the call that fails: the exchange naming this file
+    };
+    const Case kCases[] = {
+        {"the new file and the old backup cannot change names", "/$DIALTLY.TMP"},
+        // They have changed names; the new file and the log cannot, so the backup is put back.
+        {"the new file and the log cannot change names", "/Modemlog.BAK"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_log, m_before);
+        WriteFileBytes(m_backup, "an older log\r\n");
+        ScopedFault fault({sys::Op::Exchange, c.exchanged, 0, EACCES});
+        EXPECT_EQ(CompactLog(m_log), Stop(kFailed));
+        EXPECT_EQ(ReadFileBytes(m_log), m_before);
+        EXPECT_EQ(ReadFileBytes(m_backup), "an older log\r\n");
+        EXPECT_FALSE(FileExists(m_temp));
+    }
 }
 
 TEST_F(CompactionTest, AShortCopyNeverReplacesTheLog) {

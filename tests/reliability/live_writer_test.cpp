@@ -553,49 +553,47 @@ TEST_F(LiveLog, ARunKilledRightAfterItsSwapLeavesNoLineToTheTemporaryFileAlone) 
 
 // Case: a driver that opens, writes one byte and closes; and one that may not block.
 
-// Bytes that land in the old file in the instant of the swap, in the middle of a line whose rest
-// goes to the new log, are put back in their place by the next compaction.
-TEST_F(LiveLog, ADriverWritingOneByteAtATimeGetsEveryLineWhole) {
-    Driver driver(m_log, Driver::Style::OneBytePerOpen, 5us);
-    Figures f;
-    for (int run = 0; run < 20; ++run) {
-        ASSERT_TRUE(driver.WaitFor(driver.done() + 3));
-        const int before = driver.done();
-        const ino_t inode = Inode(m_log);
-        Count(CompactLog(m_log), before, inode, &f);
+// Drivers that open the log anew for each line or each byte, beside many compactions. Bytes that
+// land in the old file in the instant of the swap, in the middle of a line whose rest goes to the
+// new log, are put back in their place by the next compaction; a driver that may not block is
+// never refused.
+TEST_F(LiveLog, DriversOpeningTheLogAnewLoseNothingAndAreNeverRefused) {
+    struct Case {
+        const char* name;
+        Driver::Style style;
+        std::chrono::microseconds pause;
+        int runs, linesBetween;
+    };
+    const Case kCases[] = {
+        {"driver writing one byte per open", Driver::Style::OneBytePerOpen, 5us, 20, 3},
+        {"driver opening with O_NONBLOCK", Driver::Style::OpensNonBlocking, 20us, 10, 20},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Driver driver(m_log, c.style, c.pause);
+        Figures f;
+        for (int run = 0; run < c.runs; ++run) {
+            ASSERT_TRUE(driver.WaitFor(driver.done() + c.linesBetween));
+            const int before = driver.done();
+            const ino_t inode = Inode(m_log);
+            Count(CompactLog(m_log), before, inode, &f);
+        }
+        driver.Stop();
+        f.appended = driver.done();
+        EXPECT_TRUE(CompactLog(m_log).succeeded);
+        const DriverLines lines = ReadDriverLines(Contents(m_log));
+        f.lost = LostLines({m_log, m_backup}, f.appended);
+        EXPECT_EQ(lines.whole, AllLines(f.appended));
+        EXPECT_EQ(lines.torn, 0);
+        EXPECT_EQ(driver.refusedOpens(), 0);
+        EXPECT_EQ(f.lost, 0);
+        EXPECT_EQ(f.falseSuccesses, 0);
+        EXPECT_EQ(f.falseFailures, 0);
+        Print(std::string(c.name) + " (" + std::to_string(lines.torn) + " torn, " +
+                  std::to_string(driver.refusedOpens()) + " opens refused)",
+              f);
     }
-    driver.Stop();
-    f.appended = driver.done();
-    EXPECT_TRUE(CompactLog(m_log).succeeded);
-    const DriverLines lines = ReadDriverLines(Contents(m_log));
-    f.lost = LostLines({m_log, m_backup}, f.appended);
-    EXPECT_EQ(lines.whole, AllLines(f.appended));
-    EXPECT_EQ(lines.torn, 0);
-    EXPECT_EQ(f.lost, 0);
-    EXPECT_EQ(f.falseSuccesses, 0);
-    EXPECT_EQ(f.falseFailures, 0);
-    Print("driver writing one byte per open (" + std::to_string(lines.torn) + " torn)", f);
-}
-
-TEST_F(LiveLog, ADriverThatMayNotBlockIsNeverRefused) {
-    Driver driver(m_log, Driver::Style::OpensNonBlocking, 20us);
-    Figures f;
-    for (int run = 0; run < 10; ++run) {
-        ASSERT_TRUE(driver.WaitFor(driver.done() + 20));
-        const int before = driver.done();
-        const ino_t inode = Inode(m_log);
-        Count(CompactLog(m_log), before, inode, &f);
-    }
-    driver.Stop();
-    f.appended = driver.done();
-    EXPECT_TRUE(CompactLog(m_log).succeeded);
-    f.lost = LostLines({m_log, m_backup}, f.appended);
-    EXPECT_EQ(driver.refusedOpens(), 0);
-    EXPECT_EQ(f.lost, 0);
-    EXPECT_EQ(f.falseSuccesses, 0);
-    Print("driver opening with O_NONBLOCK (" + std::to_string(driver.refusedOpens()) +
-              " opens refused)",
-          f);
 }
 
 // Runs `work` in a child; its exit status, or -1 when it has not ended within `patience` (it is
