@@ -135,8 +135,8 @@ class CompactionTest : public testing::Test {
 protected:
     TempDir m_dir;
     const std::string m_log = m_dir.File("Modemlog.txt");
-    const std::string m_backup = m_dir.File("Modemlog.BAK");
-    const std::string m_temp = m_dir.File("$DIALTLY.TMP");
+    const std::string m_backup = MakeCompactionPaths(m_log).backup;
+    const std::string m_temp = MakeCompactionPaths(m_log).temporary;
     const std::string m_before = Plain("06-10-1998 20:59:50 - ATZ") +
                                  Marked("06-10-1998 21:00:00", u8"接続が確立しました。") +
                                  Plain("06-10-1998 21:00:01 - 115200 bps") +
@@ -486,7 +486,7 @@ TEST_F(CompactionTest, TheBackupsLateBytesAndNothingElseAreCarried) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string log = dir.File("Modemlog.txt"), backup = dir.File("Modemlog.BAK");
+        const std::string log = dir.File("Modemlog.txt"), backup = MakeCompactionPaths(log).backup;
         WriteFileBytes(log, c.log);
         ASSERT_EQ(CompactLog(log), Compacted());
         AppendAsAnotherProcess(backup, c.late);
@@ -504,7 +504,7 @@ TEST_F(CompactionTest, TheBackupsLateBytesAndNothingElseAreCarried) {
         }
         EXPECT_EQ(CompactLog(at), Compacted());
         EXPECT_EQ(ReadFileBytes(at), c.want);
-        EXPECT_EQ(ReadFileBytes(fs::path(at).replace_extension(".BAK").string()), before);
+        EXPECT_EQ(ReadFileBytes(MakeCompactionPaths(at).backup), before);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "modemlog/compaction.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 #include "tests/reference/reference.h"
@@ -59,7 +60,8 @@ std::string SampleLog() {
 
 CompactionScene::CompactionScene(const std::string& directory, bool withBackup)
     : m_directory(directory), m_log(directory + "/Modemlog.txt"),
-      m_backup(directory + "/Modemlog.BAK"), m_temporary(directory + "/$DIALTLY.TMP"),
+      m_backup(MakeCompactionPaths(directory + "/Modemlog.txt").backup),
+      m_temporary(MakeCompactionPaths(directory + "/Modemlog.txt").temporary),
       m_original(SampleLog()) {
     if (withBackup)
         m_previousBackup = "an older backup\r\n";

@@ -131,8 +131,8 @@ class LiveLog : public testing::Test {
 protected:
     void SetUp() override {
         m_log = m_dir.File("Modemlog.txt");
-        m_backup = m_dir.File("Modemlog.BAK");
-        m_temp = m_dir.File("$DIALTLY.TMP");
+        m_backup = MakeCompactionPaths(m_log).backup;
+        m_temp = MakeCompactionPaths(m_log).temporary;
         m_original = ChatteringLog(2000);
         m_compacted = ReferenceOf(m_original, m_dir.File("reference.txt"));
         Reset();
@@ -161,7 +161,8 @@ protected:
 // Case: two runs in one directory at once.
 
 TEST_F(LiveLog, ASecondCompactionInTheDirectoryFailsAtOnceTouchingNothing) {
-    const std::string otherLog = m_dir.File("b.txt"), otherBackup = m_dir.File("b.BAK");
+    const std::string otherLog = m_dir.File("b.txt");
+    const std::string otherBackup = MakeCompactionPaths(otherLog).backup;
     std::string otherOriginal;
     for (int i = 0; i < 300; ++i)
         otherOriginal += PlainLine(i) + MarkerLine(5000 + i);
@@ -236,7 +237,8 @@ TEST_F(LiveLog, ASecondCompactionInTheDirectoryFailsAtOnceTouchingNothing) {
 
 TEST_F(LiveLog, TwoLogsOfOneDirectoryCompactedTogetherEachGetTheirOwnLines) {
     // Large enough that the two nearly always overlap; one after the other is no fault either.
-    const std::string otherLog = m_dir.File("b.txt"), otherBackup = m_dir.File("b.BAK");
+    const std::string otherLog = m_dir.File("b.txt");
+    const std::string otherBackup = MakeCompactionPaths(otherLog).backup;
     std::string big, otherBig;
     for (int i = 0; i < 40; ++i)
         big += m_original;
@@ -781,8 +783,8 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
         m_dir,
         [&](const std::string& mountPoint) {
             const std::string log = mountPoint + "/Modemlog.txt";
-            const std::string backup = mountPoint + "/Modemlog.BAK";
-            const std::string temp = mountPoint + "/$DIALTLY.TMP";
+            const std::string backup = MakeCompactionPaths(log).backup;
+            const std::string temp = MakeCompactionPaths(log).temporary;
             WriteFileBytes(log, original);
             std::string problems;
             // Were the log's name ever free, the driver would create the log in that moment.
@@ -825,7 +827,7 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                                   {"bytes", Driver::Style::OneBytePerOpen}};
             for (const Busy& busy : kBusy) {
                 const std::string busyLog = mountPoint + "/" + busy.name + ".txt";
-                const std::string busyBackup = mountPoint + "/" + busy.name + ".BAK";
+                const std::string busyBackup = MakeCompactionPaths(busyLog).backup;
                 const std::string who = std::string("the ") + busy.name + " driver's lines";
                 WriteFileBytes(busyLog, original);
                 int busyLines = 0;
@@ -945,7 +947,7 @@ TEST_F(LiveLog, InMemoryFileSystemsKeepTheSameGuarantees) {
             [&](const std::string& mountPoint) {
                 std::string problems;
                 const std::string log = mountPoint + "/Modemlog.txt";
-                const std::string backup = mountPoint + "/Modemlog.BAK";
+                const std::string backup = MakeCompactionPaths(log).backup;
                 WriteFileBytes(log, original);
                 {
                     Driver driver(log, Driver::Style::KeepsTheFileOpen, 200us);
@@ -1006,7 +1008,7 @@ protected:
         ASSERT_EQ(chown(m_shared.c_str(), 0, kLogGroup), 0);
         chmod(m_shared.c_str(), 02775);
         m_sharedLog = m_shared + "/Modemlog.txt";
-        m_sharedBackup = m_shared + "/Modemlog.BAK";
+        m_sharedBackup = MakeCompactionPaths(m_sharedLog).backup;
         m_sjisLog = Sjis(m_dir.path().c_str()) + "/" + Sjis(u8"共有ログ") + "/Modemlog.txt";
         WriteFileBytes(m_sharedLog, m_original);
     }
@@ -1068,7 +1070,7 @@ TEST_F(SharedGroupLog, ALogTheMemberMayOnlyReadIsNeverReplaced) {
     EXPECT_EQ(Inode(m_sharedLog), inode);
     EXPECT_TRUE(HasBytes(m_sharedLog, m_original));
     EXPECT_FALSE(FileExists(m_sharedBackup));
-    EXPECT_FALSE(FileExists(m_shared + "/$DIALTLY.TMP"));
+    EXPECT_FALSE(FileExists(MakeCompactionPaths(m_sharedLog).temporary));
     // The driver goes on appending to the log at its name.
     const std::string log = m_sharedLog;
     EXPECT_EQ(RunAs(kDriverUser, kLogGroup,

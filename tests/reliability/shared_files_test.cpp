@@ -63,8 +63,8 @@ class SharedLog : public testing::Test {
 protected:
     void SetUp() override {
         m_log = m_dir.File("Modemlog.txt");
-        m_backup = m_dir.File("Modemlog.BAK");
-        m_temp = m_dir.File("$DIALTLY.TMP");
+        m_backup = MakeCompactionPaths(m_log).backup;
+        m_temp = MakeCompactionPaths(m_log).temporary;
         for (int i = 0; i < 2000; ++i)
             m_original += PlainLine(i) + (i % 50 == 0 ? MarkerLine(-1).substr(0, 22) +
                                                             Sjis(u8"セッションの統計") + "\r\n"
