@@ -39,6 +39,13 @@ std::string_view TrimEnd(std::string_view text) {
     return text;
 }
 
+// The platform strips only spaces from the end of a default text: a tab there stays.
+std::string_view TrimSpacesAtEnd(std::string_view text) {
+    while (text.ends_with(' '))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
@@ -438,7 +445,7 @@ std::optional<std::string> PrivateProfileSnapshot::ValueOf(const std::string& se
 std::string PrivateProfileSnapshot::GetString(const std::string& section, const std::string& key,
                                               const std::string& defaultText) const {
     const std::optional<std::string> stored = ValueOf(section, key);
-    return stored ? *stored : std::string(TrimEnd(Cut(defaultText)));
+    return stored ? *stored : std::string(TrimSpacesAtEnd(Cut(defaultText)));
 }
 
 int32_t PrivateProfileSnapshot::GetInt(const std::string& section, const std::string& key,
