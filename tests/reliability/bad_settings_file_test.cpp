@@ -1,11 +1,19 @@
 // Settings files that the program never writes itself: each loads as stated, and a save at exit
-// over it never crashes, never forges a key and never loses what the file held.
+// over it never crashes, never forges a key and never loses what the file held; where a save
+// cannot be made (a link in a loop, a read-only mount), it says so.
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -114,7 +122,7 @@ TEST_F(BadSettingsFile, LoadsAsStatedAndSavesOverIt) {
 
         Settings changed = Changed();
         changed.savedLogFile = loaded.savedLogFile;
-        SaveSettings("DIALTLY", changed);
+        EXPECT_TRUE(SaveSettings("DIALTLY", changed));
         EXPECT_EQ(LoadSettings("DIALTLY"), Loaded(changed.logFile, changed.logFile, changed.rules));
         const std::string saved = ReadFileBytes(Ini());
         if (c.file && c.file->find("[DIALTLY]") == std::string::npos) {
@@ -133,9 +141,9 @@ TEST_F(BadSettingsFile, ValuesWithLineBreaksCannotForgeKeys) {
     Settings changed = Changed();
     changed.rules.m_strStartDay = "21\r\nEndDay=9";
     changed.rules.m_strEndDay = "20\n[DIALTLY]\nStartMonth=9";
-    SaveSettings("DIALTLY", changed);
+    // Such a value is refused whole, and the save says so; the others are stored.
+    EXPECT_FALSE(SaveSettings("DIALTLY", changed));
     const Settings loaded = LoadSettings("DIALTLY");
-    // Such a value is refused whole; the others are stored.
     EXPECT_EQ(loaded.rules, (PeriodRules{0, 2, "3", 2, 2, "4"}));
     EXPECT_EQ(loaded.logFile, changed.logFile);
 }
@@ -152,7 +160,8 @@ TEST_F(BadSettingsFile, ReadOnlyFileAtExitIsLeftAsItWas) {
         [&] {
             if (access(directory.c_str(), W_OK | X_OK) != 0)
                 return 90;
-            SaveSettings("DIALTLY", Changed());
+            if (SaveSettings("DIALTLY", Changed()))
+                return 2; // reported as saved
             return LoadSettings("DIALTLY").rules.m_nStartMonth == 2 ? 0 : 1;
         },
         &why);
@@ -161,6 +170,67 @@ TEST_F(BadSettingsFile, ReadOnlyFileAtExitIsLeftAsItWas) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFileBytes(Ini()), kFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(Directory()), fs::directory_iterator()), 1);
+}
+
+// Runs `work` in a child and waits for it; its exit status, or -1 when it did not exit.
+int InChild(const std::function<int()>& work) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In this process's own mount namespace, the directory made a read-only mount of itself.
+bool MountReadOnly(const std::string& directory) {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, directory.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
+               0;
+}
+
+// Where the save cannot be made at all, it says so, and every file is as it was.
+TEST_F(BadSettingsFile, ASaveThatCannotBeMadeSaysSoAndLeavesTheFilesAsTheyWere) {
+    const std::string kFile = "[DIALTLY]\r\nStartMonth=2\r\n";
+    const std::string loop = Directory() + "/loop.INI";
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+        bool readOnlyMount = false;
+    };
+    const Case kCases[] = {
+        {"the settings file a link in a loop",
+         [&] {
+             fs::remove(Ini());
+             fs::create_symlink("loop.INI", Ini());
+             fs::create_symlink("DIALTLY.INI", loop);
+         }},
+        {"the settings folder a read-only mount", [] {}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Put(kFile);
+        c.put();
+        const std::string directory = Directory();
+        const int status = InChild([&] {
+            if (c.readOnlyMount && !MountReadOnly(directory))
+                return 90;
+            return SaveSettings("DIALTLY", Changed()) ? 1 : 0;
+        });
+        if (status == 90) {
+            GTEST_SKIP() << "no read-only mount can be made here: " << std::strerror(errno);
+        }
+        EXPECT_EQ(status, 0) << "a save that was not made was reported as made";
+        if (fs::is_symlink(Ini())) {
+            EXPECT_EQ(fs::read_symlink(Ini()), "loop.INI");
+            EXPECT_EQ(fs::read_symlink(loop), "DIALTLY.INI");
+        } else {
+            EXPECT_EQ(ReadFileBytes(Ini()), kFile);
+        }
+    }
 }
 
 } // namespace
