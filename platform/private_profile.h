@@ -37,7 +37,8 @@ private:
 };
 
 // Stores the text in place, keeping every other line; creates the file, section or key as needed.
-// The file is replaced whole, never left half-written. A value holding CR or LF is refused.
+// The file is replaced whole, never left half-written; only in a folder that takes no new file is
+// it rewritten where it stands, as the platform does. A value holding CR or LF is refused.
 bool WritePrivateProfileStringA(const std::string& section, const std::string& key,
                                 const std::string& value, const std::string& file);
 
