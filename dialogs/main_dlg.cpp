@@ -10,12 +10,14 @@
 #include "framework/cwinapp.h"
 #include "framework/half_width_digits.h"
 #include "framework/input_method.h"
+#include "framework/message_box.h"
 #include "framework/resources.h"
 #include "modemlog/calculate.h"
 #include "modemlog/compaction.h"
 #include "modemlog/log_size.h"
 #include "period/period.h"
 #include "platform/sjis_text.h"
+#include "settings/messages.h"
 #include "settings/settings.h"
 
 namespace {
@@ -202,8 +204,13 @@ void CMainDlg::LoadSettings() {
     m_dlgOption.SetRules(settings.rules);
 }
 
-void CMainDlg::SaveSettings() const {
-    ::SaveSettings(AppName(), Settings{m_strLogFile, m_strSavedLogFile, m_dlgOption.Rules()});
+bool CMainDlg::SaveSettings() const {
+    const Settings settings{m_strLogFile, m_strSavedLogFile, m_dlgOption.Rules()};
+    while (!::SaveSettings(AppName(), settings)) {
+        if (AfxMessageBox(kSettingsNotSaved, MB_RETRYCANCEL | MB_ICONSTOP) != IDRETRY)
+            return false;
+    }
+    return true;
 }
 
 void CMainDlg::UpdatePeriodText() {

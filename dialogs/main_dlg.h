@@ -12,8 +12,10 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // Writes the rules and, when it changed, the path back to the settings file.
-    void SaveSettings() const;
+    // Writes the rules and, when it changed, the path back to the settings file. Where that
+    // fails, the user chooses between trying again and ending without saving; false for the
+    // latter.
+    bool SaveSettings() const;
 
     COptionDlg m_dlgOption;
     std::string m_strSavedLogFile;

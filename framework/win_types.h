@@ -59,6 +59,7 @@ public:
 enum : int {
     IDOK = 1,
     IDCANCEL = 2,
+    IDRETRY = 4,
 };
 
 enum : UINT {

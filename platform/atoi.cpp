@@ -18,14 +18,30 @@ std::string_view AfterSign(std::string_view text, bool* negative) {
     return text;
 }
 
-int HexDigit(char c) {
+// A digit of any base up to 36: letters of either case count from 10.
+int DigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    if (c >= 'a' && c <= 'z')
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    if (c >= 'A' && c <= 'Z')
         return c - 'A' + 10;
     return -1;
+}
+
+uint32_t BaseOfPrefix(std::string_view digits) {
+    if (digits.size() < 2 || digits[0] != '0')
+        return 10;
+    switch (digits[1]) {
+    case 'x':
+        return 16;
+    case 'o':
+        return 8;
+    case 'b':
+        return 2;
+    default:
+        return 10;
+    }
 }
 
 } // namespace
@@ -48,15 +64,12 @@ int32_t Atoi(const char* text) {
 int32_t ParseProfileInt(std::string_view text) {
     bool negative;
     std::string_view digits = AfterSign(text, &negative);
-    uint32_t base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
-        HexDigit(digits[2]) >= 0) {
-        base = 16;
+    const uint32_t base = BaseOfPrefix(digits);
+    if (base != 10)
         digits.remove_prefix(2);
-    }
     uint32_t value = 0; // unsigned, so that it wraps
     for (const char c : digits) {
-        const int digit = HexDigit(c);
+        const int digit = DigitValue(c);
         if (digit < 0 || static_cast<uint32_t>(digit) >= base)
             break;
         value = value * base + static_cast<uint32_t>(digit);

@@ -11,7 +11,8 @@ inline int32_t Atoi(const std::string& text) {
     return Atoi(text.c_str());
 }
 
-// The number that GetPrivateProfileIntA makes of a stored text: as Atoi, but "0x" or "0X" after
-// the sign starts hexadecimal digits, and the value wraps modulo 2^32 as the platform's unsigned
-// result does. No other prefix is read: "0b1" and "0o7" are 0.
+// The number that GetPrivateProfileIntA makes of a stored text, as the platform's own integer
+// conversion reads it: as Atoi, but "0x", "0o" or "0b" after the sign starts hexadecimal, octal or
+// binary digits (the prefix in lower case only: "0X10" is 0), and the value wraps modulo 2^32 as
+// the platform's unsigned result does.
 int32_t ParseProfileInt(std::string_view text);

@@ -39,6 +39,13 @@ std::string_view TrimEnd(std::string_view text) {
     return text;
 }
 
+// The platform strips only spaces from the end of a default text: a tab there stays.
+std::string_view TrimSpacesAtEnd(std::string_view text) {
+    while (text.ends_with(' '))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
@@ -363,20 +370,72 @@ std::string HiddenName(const std::string& native) {
 }
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
+// Something that is not ours at the temporary name (a pipe, a directory, a link that another
+// program left there) is left alone, and the next of these names is taken.
+constexpr int kTemporaryNames = 8;
+
+// ".DIALTLY.INI.tmp", then ".DIALTLY.INI.tmp1" and on.
+std::string TemporaryName(const std::string& native, int index) {
+    std::string name =
+        DirectoryOf(native) + "/" + HiddenName(native) + std::string(kTemporarySuffix);
+    if (index > 0)
+        name += std::to_string(index);
+    return name;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return sys::Lstat(path.c_str(), &st) == 0;
+}
 
 // Readers see the old file or the new one whole, never a part of either; a file that another
 // program saved since `stored` was read is not replaced.
-SwapOutcome ReplaceFile(const std::string& native, const Stored& stored, std::string_view text) {
+SwapOutcome ReplaceFile(const std::string& native, const Stored& stored, std::string_view text,
+                        bool lockHeld) {
     FileReplacement replacement;
-    // Under the directory's lock no save of ours is under way: one at the name was left by a
-    // save that died.
-    const std::string temporary =
-        DirectoryOf(native) + "/" + HiddenName(native) + std::string(kTemporarySuffix);
-    if (!replacement.Create(temporary, [] { return true; }) ||
-        !WriteAll(replacement.Descriptor(), text) ||
+    // Under the directory's lock no save of ours is under way, so a file of ours at the name was
+    // left by a save that died; without the lock it may be another save's at work.
+    bool created = false;
+    for (int index = 0; index < kTemporaryNames && !created; ++index) {
+        const std::string temporary = TemporaryName(native, index);
+        created = replacement.Create(temporary, [lockHeld] { return lockHeld; });
+        if (!created && !Exists(temporary))
+            break; // the directory takes no new file, whatever its name
+    }
+    if (!created || !WriteAll(replacement.Descriptor(), text) ||
         (stored.fd >= 0 && !replacement.TakeAttributesOf(stored.fd)))
         return SwapOutcome::NotSwapped;
     return replacement.Replace(native, stored.identity, FileReplacement::Expect::Unchanged);
+}
+
+// A directory that we may not add a file to, such as a read-only folder of settings that the
+// user may still edit.
+bool DirectoryRefusesNewFiles(const std::string& native) {
+    return sys::AccessEffective(DirectoryOf(native).c_str(), W_OK | X_OK) != 0 &&
+           (errno == EACCES || errno == EPERM);
+}
+
+bool Overwrite(int fd, std::string_view text) {
+    return sys::Lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, text) &&
+           sys::Ftruncate(fd, static_cast<off_t>(text.size())) == 0 && sys::Fsync(fd) == 0;
+}
+
+// Where no new file can be put beside it, the file is rewritten where it stands, as the platform's
+// own save does. That gives up what the replacement promises: a reader, or a crash, may meet the
+// file half-written, and another program's save landing while we write is not seen. A write that
+// fails puts the old text back where it can.
+SwapOutcome WriteInPlace(const std::string& native, const Stored& stored, std::string_view text) {
+    struct stat opened, named;
+    if (sys::Fstat(stored.fd, &opened) != 0)
+        return SwapOutcome::NotSwapped;
+    if (!FileIdentity::Of(opened).UnchangedFrom(stored.identity) ||
+        sys::Lstat(native.c_str(), &named) != 0 ||
+        !FileIdentity::Of(named).SameFileAs(stored.identity))
+        return SwapOutcome::FileChanged;
+    if (Overwrite(stored.fd, text))
+        return SwapOutcome::Swapped;
+    return Overwrite(stored.fd, stored.text) ? SwapOutcome::NotSwapped
+                                             : SwapOutcome::SwappedIncomplete;
 }
 
 // A settings file that is a symbolic link, into a folder of dotfiles say, is saved where it leads.
@@ -397,7 +456,7 @@ bool IsDigits(std::string_view text) {
 }
 
 // With the lock held no save of ours is under way, so a temporary file of ours that is still
-// there was left by a save that died.
+// there, under any of its names, was left by a save that died.
 void DeleteStaleTemporaries(const std::string& native) {
     const std::string directory = DirectoryOf(native);
     const std::string prefix = HiddenName(native) + std::string(kTemporarySuffix);
@@ -438,7 +497,7 @@ std::optional<std::string> PrivateProfileSnapshot::ValueOf(const std::string& se
 std::string PrivateProfileSnapshot::GetString(const std::string& section, const std::string& key,
                                               const std::string& defaultText) const {
     const std::optional<std::string> stored = ValueOf(section, key);
-    return stored ? *stored : std::string(TrimEnd(Cut(defaultText)));
+    return stored ? *stored : std::string(TrimSpacesAtEnd(Cut(defaultText)));
 }
 
 int32_t PrivateProfileSnapshot::GetInt(const std::string& section, const std::string& key,
@@ -497,7 +556,11 @@ bool WritePrivateProfileKeys(const std::string& section,
         }
         if (updated == stored.text)
             return allStorable;
-        switch (ReplaceFile(native, stored, updated)) {
+        SwapOutcome outcome = ReplaceFile(native, stored, updated, lock.held());
+        if (outcome == SwapOutcome::NotSwapped && stored.fd >= 0 &&
+            DirectoryRefusesNewFiles(native))
+            outcome = WriteInPlace(native, stored, updated);
+        switch (outcome) {
         case SwapOutcome::Swapped:
             return allStorable;
         case SwapOutcome::FileChanged:

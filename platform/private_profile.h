@@ -11,8 +11,8 @@
 // Windows directory. Section and key names match without regard to the case of single-byte ASCII
 // letters; a line ends at CR LF, LF or a CR of its own.
 
-// The stored text of the key, or `defaultText` without its trailing blanks when the key is
-// missing; cut at 4095 bytes.
+// The stored text of the key, or `defaultText` without its trailing spaces (a tab stays) when the
+// key is missing; cut at 4095 bytes.
 std::string GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                      const std::string& defaultText, const std::string& file);
 
@@ -37,7 +37,8 @@ private:
 };
 
 // Stores the text in place, keeping every other line; creates the file, section or key as needed.
-// The file is replaced whole, never left half-written. A value holding CR or LF is refused.
+// The file is replaced whole, never left half-written; only in a folder that takes no new file is
+// it rewritten where it stands, as the platform does. A value holding CR or LF is refused.
 bool WritePrivateProfileStringA(const std::string& section, const std::string& key,
                                 const std::string& value, const std::string& file);
 

@@ -48,7 +48,7 @@ Settings LoadSettings(const std::string& appName) {
     return settings;
 }
 
-void SaveSettings(const std::string& appName, const Settings& settings) {
+bool SaveSettings(const std::string& appName, const Settings& settings) {
     std::vector<std::pair<std::string, std::string>> keys;
     if (settings.logFile != settings.savedLogFile)
         keys.emplace_back("LogFile", settings.logFile);
@@ -68,5 +68,5 @@ void SaveSettings(const std::string& appName, const Settings& settings) {
     keys.emplace_back("EndDaySpecified", rules.m_strEndDay);
     // One replacement of the file, so that an instance saving at the same time cannot mix its
     // rules with ours.
-    WritePrivateProfileKeys(appName, keys, IniFile(appName));
+    return WritePrivateProfileKeys(appName, keys, IniFile(appName));
 }

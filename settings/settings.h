@@ -19,4 +19,5 @@ std::string DefaultLogPath();
 Settings LoadSettings(const std::string& appName);
 
 // Writes the six rules, and "LogFile" only when it differs from the kept copy (case counting).
-void SaveSettings(const std::string& appName, const Settings& settings);
+// False when a key could not be stored, which the caller must tell the user.
+[[nodiscard]] bool SaveSettings(const std::string& appName, const Settings& settings);

@@ -56,7 +56,7 @@ protected:
 
     void WriteSettings(const std::string& logFile, const PeriodRules& rules) {
         ScopedEnv config("XDG_CONFIG_HOME", m_dir.path().c_str());
-        SaveSettings("dialtally", Settings{logFile, std::string(), rules});
+        ASSERT_TRUE(SaveSettings("dialtally", Settings{logFile, std::string(), rules}));
     }
 
     TempDir m_dir;

@@ -80,7 +80,7 @@ protected:
     }
 
     void StoreLog(const std::string& path) {
-        SaveSettings(AfxGetAppName(), Settings{path, "", DefaultPeriodRules()});
+        ASSERT_TRUE(SaveSettings(AfxGetAppName(), Settings{path, "", DefaultPeriodRules()}));
     }
 
     std::set<std::string> FilesUnderHome() const {

@@ -49,8 +49,8 @@ protected:
     // The window reads the settings under this test program's name, the command line under its
     // own.
     void StoreSettings(const std::string& logFile, const PeriodRules& rules) {
-        SaveSettings(AfxGetAppName(), Settings{logFile, "", rules});
-        SaveSettings("dialtally", Settings{logFile, "", rules});
+        ASSERT_TRUE(SaveSettings(AfxGetAppName(), Settings{logFile, "", rules}));
+        ASSERT_TRUE(SaveSettings("dialtally", Settings{logFile, "", rules}));
     }
 
     TempDir m_dir;

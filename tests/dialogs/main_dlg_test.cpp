@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "dialogs/dialog_resources.h"
 #include "dialogs/icon_position.h"
@@ -19,6 +20,7 @@
 #include "framework/message_box.h"
 #include "settings/settings.h"
 #include "support/dialogs/dialog_driver.h"
+#include "support/lock_holder.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
@@ -99,7 +101,7 @@ protected:
     std::string IniFile() const { return ConfigDir() + "/" + AfxGetAppName() + ".INI"; }
 
     void StoreSettings(const std::string& logFile, const PeriodRules& rules) {
-        SaveSettings(AfxGetAppName(), Settings{logFile, "", rules});
+        ASSERT_TRUE(SaveSettings(AfxGetAppName(), Settings{logFile, "", rules}));
     }
 
     TempDir m_dir;
@@ -510,6 +512,66 @@ TEST_F(MainDlgTest, OnlyExitSavesTheSettings) {
             EXPECT_FALSE(FileExists(IniFile()));
         }
     }
+}
+
+// Another program holds the settings folder's lock for longer than a save waits: 終了 then says
+// that the settings were not saved and offers to try again or to end without saving.
+class ExitWhileTheLockIsHeld : public MainDlgTest {
+protected:
+    void SetUp() override {
+        MainDlgTest::SetUp();
+        StoreSettings(m_dir.File("old.txt"), DefaultPeriodRules());
+        m_before = ReadFileBytes(IniFile());
+        m_other.emplace(ConfigDir());
+        ASSERT_TRUE(m_other->holding());
+    }
+
+    // Runs the program to its end through 終了 with the rules changed; `answer` closes the box.
+    void ExitAndAnswer(const std::function<void(QMessageBox*)>& answer) {
+        MessageBoxAnswerer boxes([&](QMessageBox* box) {
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_EQ(box->windowTitle(), QString::fromUtf8(AfxGetAppName()));
+            EXPECT_EQ(BoxButtonTexts(box),
+                      (std::vector<QString>{U(u8"再試行(&R)"), U(u8"キャンセル")}));
+            answer(box);
+        });
+        QTimer::singleShot(0, [&] {
+            CWnd& main = *AfxGetMainWnd();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
+            AnswerModal([&] { Click(main, IDC_OPTION); },
+                        [&](QWidget*) {
+                            COptionDlg& option = static_cast<CMainDlg&>(main).m_dlgOption;
+                            Click(option, IDC_START_NEXT);
+                            Click(option, IDOK);
+                        });
+            Click(main, IDOK);
+        });
+        EXPECT_FALSE(AfxGetApp()->InitInstance());
+        m_asked = boxes.texts;
+    }
+
+    const QString kNotSaved = U(u8"設定ファイルが保存できません。\nもう一度保存するときは再試行を、"
+                                u8"保存せずに終了するときはキャンセルを押してください。");
+    std::optional<DirectoryLockHolder> m_other;
+    std::string m_before;
+    std::vector<QString> m_asked;
+};
+
+TEST_F(ExitWhileTheLockIsHeld, TryAgainSavesOnceTheLockIsFree) {
+    ExitAndAnswer([&](QMessageBox* box) {
+        EXPECT_EQ(ReadFileBytes(IniFile()), m_before) << "saved while the lock was held";
+        m_other->Release();
+        ClickBoxButton(box, U(u8"再試行(&R)"));
+    });
+    EXPECT_EQ(m_asked, std::vector<QString>{kNotSaved});
+    EXPECT_EQ(LoadSettings(AfxGetAppName()).rules.m_nStartMonth, 2) << "the save was not made";
+}
+
+TEST_F(ExitWhileTheLockIsHeld, EndWithoutSavingLeavesTheFileAsItWas) {
+    ExitAndAnswer([&](QMessageBox* box) { ClickBoxButton(box, U(u8"キャンセル")); });
+    m_other->Release();
+    EXPECT_EQ(m_asked, std::vector<QString>{kNotSaved});
+    EXPECT_EQ(ReadFileBytes(IniFile()), m_before);
 }
 
 // A file from the Windows program as a tool of another system left it: CR line ends, quotes of

@@ -85,7 +85,7 @@ protected:
         EnsureApplication(DialogResources());
         std::filesystem::create_directories(m_dir.path() + "/dialtally");
         WriteFileBytes(m_log, Log());
-        SaveSettings(AfxGetAppName(), Settings{m_dir.File("stored.txt"), "", m_rules});
+        ASSERT_TRUE(SaveSettings(AfxGetAppName(), Settings{m_dir.File("stored.txt"), "", m_rules}));
     }
 
     TempDir m_dir;

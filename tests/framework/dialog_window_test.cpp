@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -354,6 +357,53 @@ TEST_F(DialogWindowTest, MessageBoxesShowTheTextIconAndApplicationNameOverTheAct
             EXPECT_EQ(box.icon, c.icon);
             EXPECT_EQ(box.parent, w);
         });
+    }
+}
+
+// A box that asks: 再試行 (the default, Enter or R) or キャンセル, which Escape and the close box
+// also answer, and the id of the answer back.
+TEST_F(DialogWindowTest, ARetryCancelBoxGivesBackTheAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox*)> answer;
+        int want;
+    };
+    const Case kCases[] = {
+        {"再試行", [](QMessageBox* b) { ClickBoxButton(b, U(u8"再試行(&R)")); }, IDRETRY},
+        {"Enter", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, IDRETRY},
+        // A mnemonic clicks its button a moment later, as the platform shows the press.
+        {"its mnemonic",
+         [](QMessageBox* b) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+             EXPECT_TRUE(Eventually([b] { return !b->isVisible(); }));
+         },
+         IDRETRY},
+        {"its letter alone",
+         [](QMessageBox* b) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+             EXPECT_TRUE(Eventually([b] { return !b->isVisible(); }));
+         },
+         IDRETRY},
+        {"キャンセル", [](QMessageBox* b) { ClickBoxButton(b, U(u8"キャンセル")); }, IDCANCEL},
+        {"Escape", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDCANCEL},
+        {"the close box", [](QMessageBox* b) { b->close(); }, IDCANCEL},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QString> buttons;
+        QString copied;
+        MessageBoxAnswerer box([&](QMessageBox* b) {
+            buttons = BoxButtonTexts(b);
+            QTest::keyClick(b, Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->text();
+            c.answer(b);
+        });
+        EXPECT_EQ(
+            AfxMessageBox(Sjis(u8"ログファイルがみつかりません。"), MB_RETRYCANCEL | MB_ICONSTOP),
+            c.want);
+        EXPECT_EQ(box.texts, std::vector<QString>{U(u8"ログファイルがみつかりません。")});
+        EXPECT_EQ(buttons, (std::vector<QString>{U(u8"再試行(&R)"), U(u8"キャンセル")}));
+        EXPECT_TRUE(copied.contains(U(u8"再試行(R)   キャンセル\n"))) << copied.toStdString();
     }
 }
 

@@ -57,8 +57,9 @@ TEST(Atoi, CRuntimeSemantics) {
     }
 }
 
-// Stored texts as GetPrivateProfileIntA reads them: what Atoi reads, hexadecimal after "0x", and
-// 32 bits kept of a longer number.
+// Stored texts as GetPrivateProfileIntA reads them: what Atoi reads, hexadecimal after "0x",
+// octal after "0o" and binary after "0b" (lower-case prefixes only), and 32 bits kept of a longer
+// number.
 TEST(Atoi, ProfileIntegers) {
     struct Case {
         std::string text;
@@ -82,7 +83,7 @@ TEST(Atoi, ProfileIntegers) {
         {"4294967297", 1},
         {"99999999999", 1215752191},
         {"0x10", 16},
-        {"0X10", 16},
+        {"0X10", 0},
         {"0xff", 255},
         {"0xFFFFFFFF", -1},
         {"0x80000000", kMin},
@@ -94,9 +95,20 @@ TEST(Atoi, ProfileIntegers) {
         {"0xg", 0},
         {"x10", 0},
         {"00x10", 0},
-        {"0o17", 0},
-        {"0b101", 0},
+        {"0xAbC", 0xABC},
+        {"0o17", 15},
+        {"0o78", 7},
+        {"0o8", 0},
+        {"-0o10", -8},
+        {"0O17", 0},
+        {"0b101", 5},
+        {"0b102", 2},
+        {"0b2", 0},
+        {"+0b11", 3},
         {"0B1", 0},
+        {"0b", 0},
+        {"0b11111111111111111111111111111111", -1},
+        {"0b100000000000000000000000000000001", 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -107,14 +107,17 @@ TEST_F(PrivateProfile, MissingFileGivesDefault) {
     EXPECT_EQ(GetPrivateProfileIntA("App", "Key", 7, m_file), 7);
 }
 
-TEST_F(PrivateProfile, DefaultLosesItsTrailingBlanks) {
+// As the platform strips them: spaces only, so a tab at the end stays, and so do the spaces
+// before it.
+TEST_F(PrivateProfile, DefaultLosesItsTrailingSpacesButNotTabs) {
     struct Case {
         const char* defaultText;
         const char* want;
     };
     const Case kCases[] = {
-        {"d  ", "d"},    {"d \t ", "d"}, {"  d", "  d"},
-        {"a b ", "a b"}, {"   ", ""},    {"d\x1A", "d\x1A"},
+        {"d  ", "d"}, {"d \t ", "d \t"},  {"d\t", "d\t"}, {"d\t\t", "d\t\t"},
+        {"\t", "\t"}, {" \t", " \t"},     {"  d", "  d"}, {"a b ", "a b"},
+        {"   ", ""},  {"d\x1A", "d\x1A"}, {"\td", "\td"},
     };
     WriteFileBytes(m_file, "[s]\r\nk=v\r\n");
     for (const Case& c : kCases) {
@@ -152,15 +155,23 @@ TEST_F(PrivateProfile, ReadsIntegers) {
         {"Key=-4294967297", -1},
         {"Key=99999999999", 1215752191},
         {"Key=0x10", 16},
-        {"Key=0X1f", 31},
+        {"Key=0X1f", 0},
+        {"Key=0x1F", 31},
         {"Key=-0x10", -16},
         {"Key=0xFFFFFFFF", -1},
         {"Key=0x100000010", 16},
         {"Key=0x1g", 1},
         {"Key=0x", 0},
         {"Key=x10", 0},
-        {"Key=0o17", 0},
-        {"Key=0b101", 0},
+        {"Key=0o17", 15},
+        {"Key=0o19", 1},
+        {"Key=0O17", 0},
+        {"Key=-0o17", -15},
+        {"Key=0b101", 5},
+        {"Key=0b121", 1},
+        {"Key=0B101", 0},
+        {"Key=0b", 0},
+        {"Key=\"0b11\"", 3},
         {"Key=010", 10},
         {"Key='7'", 7},
         {"Key=\"0x20\"", 32},

@@ -98,7 +98,8 @@ TEST(CrashPoints, SettingsSaveKilledBetweenAnyTwoOperations) {
         TempDir dir;
         ScopedEnv configHome("XDG_CONFIG_HOME", dir.path().c_str());
         const SettingsScene scene(dir.path(), existing);
-        const auto save = [&] { SaveSettings("DIALTLY", scene.changed()); };
+        // What the save says is no matter here, only what it leaves on disk.
+        const auto save = [&] { return SaveSettings("DIALTLY", scene.changed()); };
         const int calls = CountCalls(save);
         ASSERT_TRUE(scene.FullySaved());
 

@@ -1,6 +1,7 @@
 // The promise seen from the main dialog: whichever file operation of a compaction fails, the box
 // tells the truth and the size readout changes only with a compacted log; a settings save at exit
-// on a disk that refuses every write ends the program as usual and leaves the old file whole.
+// that cannot be made says so, whatever stands in its way, and ended without saving leaves the
+// old file whole.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,14 +22,24 @@
 #include "dialogs/main_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
+#include "held_call.h"
 #include "settings/settings.h"
 #include "settings_scene.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/fault_plan.h"
+#include "support/lock_holder.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+#include "sync_tool.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+const QString kNotSaved = U(u8"設定ファイルが保存できません。\nもう一度保存するときは再試行を、"
+                            u8"保存せずに終了するときはキャンセルを押してください。");
+const QString kTryAgain = U(u8"再試行(&R)");
+const QString kEndWithoutSaving = U(u8"キャンセル");
 
 class DialogFaults : public ::testing::Test {
 protected:
@@ -46,7 +59,7 @@ void Click(CWnd& dialog, int id) {
 TEST_F(DialogFaults, CompactButtonTellsTheTruthWhicheverOperationFails) {
     const std::string directory = m_dir.File("dialtally");
     const CompactionScene scene(directory, true);
-    SaveSettings(AfxGetAppName(), Settings{scene.log(), "", DefaultPeriodRules()});
+    ASSERT_TRUE(SaveSettings(AfxGetAppName(), Settings{scene.log(), "", DefaultPeriodRules()}));
     const std::string sizeBefore = std::to_string((scene.original().size() + 1023) / 1024) + "KB";
     const std::string sizeAfter = std::to_string((scene.compacted().size() + 1023) / 1024) + "KB";
 
@@ -94,11 +107,12 @@ TEST_F(DialogFaults, CompactButtonTellsTheTruthWhicheverOperationFails) {
     EXPECT_GT(measured, 1);
 }
 
-TEST_F(DialogFaults, ExitOnADiskThatRefusesEveryWriteKeepsTheOldSettings) {
+TEST_F(DialogFaults, ExitOnADiskThatRefusesEveryWriteSaysSoAndKeepsTheOldSettings) {
     const SettingsScene scene(m_dir.path(), true);
     for (const int error : {ENOSPC, EIO, EACCES}) {
         SCOPED_TRACE(ErrorName(error));
         scene.Reset();
+        MessageBoxAnswerer boxes([](QMessageBox* box) { ClickBoxButton(box, kEndWithoutSaving); });
         std::optional<FaultPlan> plan;
         QTimer::singleShot(0, [&] {
             CWnd& main = *AfxGetMainWnd();
@@ -116,7 +130,97 @@ TEST_F(DialogFaults, ExitOnADiskThatRefusesEveryWriteKeepsTheOldSettings) {
         EXPECT_FALSE(AfxGetApp()->InitInstance());
         EXPECT_TRUE(plan && plan->failures() > 0) << "the save was never tried";
         plan.reset();
+        EXPECT_EQ(boxes.texts, std::vector<QString>{kNotSaved}) << "the failure was not told";
         EXPECT_EQ(scene.DiskProblems(false), "");
+    }
+}
+
+// What other programs and the file system put in the way of the save at exit, for real: each time
+// the box says that the settings were not saved, 再試行 tries again (and asks again while the
+// obstacle stands), キャンセル ends the program, and the file is left as it was.
+TEST_F(DialogFaults, ExitThatCannotSaveSaysSoWhateverStandsInTheWay) {
+    const std::string directory = m_dir.File("dialtally");
+    const std::string ini = directory + "/" + AfxGetAppName() + ".INI";
+    struct Obstacle {
+        const char* name;
+        // Puts the obstacle in place, returns what takes it away again.
+        std::function<std::function<void()>()> put;
+        int triesAgain; // 再試行 pressed this many times, then キャンセル
+        bool linkLoop = false;
+    };
+    const Obstacle kObstacles[] = {
+        {"the settings file a link in a loop",
+         [&] {
+             fs::remove(ini);
+             fs::create_symlink("loop.INI", ini);
+             fs::create_symlink(fs::path(ini).filename(), directory + "/loop.INI");
+             return std::function<void()>([] {});
+         },
+         1, true},
+        {"another program holding the directory's lock longer than a save waits",
+         [&] {
+             auto holder = std::make_shared<DirectoryLockHolder>(directory);
+             EXPECT_TRUE(holder->holding());
+             return std::function<void()>([holder] { holder->Release(); });
+         },
+         0},
+        {"a syncing tool rewriting the file without end",
+         [&] {
+             auto tool = std::make_shared<SyncTool>(ini, ReadFileBytes(ini));
+             EXPECT_TRUE(tool->started());
+             // One rewrite at least between each reading of the save's and its swap.
+             auto hook = std::make_shared<ScopedHook>(
+                 [tool, directory](sys::Op op, const std::string& path) {
+                     if (IsRenameOrExchange(op) && path.starts_with(directory + "/")) {
+                         EXPECT_TRUE(tool->WaitForRewrite()) << "the tool stopped";
+                     }
+                     return 0;
+                 });
+             return std::function<void()>([tool, hook]() mutable {
+                 hook.reset();
+                 tool->Stop();
+             });
+         },
+         2},
+    };
+    for (const Obstacle& o : kObstacles) {
+        SCOPED_TRACE(o.name);
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        ASSERT_TRUE(
+            SaveSettings(AfxGetAppName(), Settings{"/logs/old.txt", "", DefaultPeriodRules()}));
+        const std::string before = ReadFileBytes(ini);
+        std::function<void()> takeAway;
+        int asked = 0;
+        MessageBoxAnswerer boxes([&](QMessageBox* box) {
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_EQ(BoxButtonTexts(box), (std::vector<QString>{kTryAgain, kEndWithoutSaving}));
+            EXPECT_TRUE(
+                ClickBoxButton(box, asked++ < o.triesAgain ? kTryAgain : kEndWithoutSaving));
+        });
+        QTimer::singleShot(0, [&] {
+            CWnd& main = *AfxGetMainWnd();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
+            AnswerModal([&] { Click(main, IDC_OPTION); },
+                        [&](QWidget*) {
+                            COptionDlg& option = static_cast<CMainDlg&>(main).m_dlgOption;
+                            Click(option, IDC_START_NEXT);
+                            Click(option, IDOK);
+                        });
+            takeAway = o.put();
+            Click(main, IDOK);
+        });
+        EXPECT_FALSE(AfxGetApp()->InitInstance());
+        if (takeAway)
+            takeAway();
+        EXPECT_EQ(boxes.texts, std::vector<QString>(o.triesAgain + 1, kNotSaved))
+            << "the failure was not told, or an answer was not taken";
+        if (o.linkLoop) {
+            EXPECT_EQ(fs::read_symlink(ini), "loop.INI");
+        } else {
+            EXPECT_EQ(ReadFileBytes(ini), before) << "the file is not as it was";
+            EXPECT_EQ(LoadSettings(AfxGetAppName()).rules, DefaultPeriodRules());
+        }
     }
 }
 

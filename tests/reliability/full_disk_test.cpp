@@ -88,7 +88,7 @@ TEST(FullDisk, CompactionAndSettingsSaveOnAFullTmpfs) {
     EXPECT_EQ(scene.DiskProblems(false), "");
     EXPECT_TRUE(FileExists(scene.log()) && ReadFileBytes(scene.log()) == scene.original());
 
-    SaveSettings("DIALTLY", settings.changed());
+    EXPECT_FALSE(SaveSettings("DIALTLY", settings.changed())) << "a failed save was reported";
     EXPECT_EQ(settings.DiskProblems(false), "");
     EXPECT_FALSE(settings.FullySaved());
 
@@ -96,7 +96,7 @@ TEST(FullDisk, CompactionAndSettingsSaveOnAFullTmpfs) {
     fs::remove(disk + "/filler");
     EXPECT_TRUE(CompactLog(scene.log()).succeeded);
     EXPECT_TRUE(scene.LogIsCompacted());
-    SaveSettings("DIALTLY", settings.changed());
+    EXPECT_TRUE(SaveSettings("DIALTLY", settings.changed()));
     EXPECT_TRUE(settings.FullySaved());
 }
 
@@ -132,11 +132,9 @@ TEST(FullDisk, SettingsSavePastTheFileSizeLimit) {
     TempDir dir;
     ScopedEnv configHome("XDG_CONFIG_HOME", dir.path().c_str());
     const SettingsScene scene(dir.path(), true);
-    const int status = WithFileSizeLimit(20, [&] {
-        SaveSettings("DIALTLY", scene.changed());
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
+    const int status =
+        WithFileSizeLimit(20, [&] { return SaveSettings("DIALTLY", scene.changed()) ? 1 : 0; });
+    EXPECT_EQ(status, 0) << "a save cut short by the limit was reported as made";
     EXPECT_EQ(scene.DiskProblems(false), "");
     EXPECT_FALSE(scene.FullySaved());
 }

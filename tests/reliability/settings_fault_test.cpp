@@ -18,7 +18,7 @@ namespace {
 const int kErrors[] = {ENOSPC, EIO, EACCES, EEXIST};
 
 TEST(SettingsFaults, EveryOperationFailingOnceOrFromThereOn) {
-    int runs = 0, broken = 0, saved = 0;
+    int runs = 0, broken = 0, saved = 0, falselySaved = 0;
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "an INI with all seven keys" : "first run, no INI");
         TempDir dir;
@@ -27,7 +27,7 @@ TEST(SettingsFaults, EveryOperationFailingOnceOrFromThereOn) {
         std::vector<FaultPlan::Call> calls;
         {
             FaultPlan counting;
-            SaveSettings("DIALTLY", scene.changed());
+            ASSERT_TRUE(SaveSettings("DIALTLY", scene.changed()));
             calls = counting.calls();
         }
         ASSERT_TRUE(scene.FullySaved());
@@ -38,10 +38,10 @@ TEST(SettingsFaults, EveryOperationFailingOnceOrFromThereOn) {
                 for (int n = 1; n <= static_cast<int>(calls.size()); ++n) {
                     SCOPED_TRACE(FaultTrace(error, onward, n, calls[n - 1]));
                     scene.Reset();
-                    bool temporaryUndeletable;
+                    bool temporaryUndeletable, reportedSaved;
                     {
                         FaultPlan plan(n, onward, error);
-                        SaveSettings("DIALTLY", scene.changed());
+                        reportedSaved = SaveSettings("DIALTLY", scene.changed());
                         // A swap that could be neither checked nor undone leaves both files as
                         // they stand.
                         int exchange = 0;
@@ -60,13 +60,17 @@ TEST(SettingsFaults, EveryOperationFailingOnceOrFromThereOn) {
                     const std::string disk = scene.DiskProblems(temporaryUndeletable);
                     broken += !disk.empty();
                     saved += scene.FullySaved();
+                    falselySaved += reportedSaved && !scene.FullySaved();
                     EXPECT_EQ(disk, "");
+                    EXPECT_TRUE(!reportedSaved || scene.FullySaved())
+                        << "a failed save was reported as made";
                 }
             }
         }
     }
-    std::printf("settings: %d faulty saves, %d saved whole anyway, %d left a broken file\n", runs,
-                saved, broken);
+    std::printf("settings: %d faulty saves, %d saved whole anyway, %d left a broken file, %d "
+                "reported as saved but not\n",
+                runs, saved, broken, falselySaved);
 }
 
 } // namespace

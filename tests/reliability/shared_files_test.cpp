@@ -520,7 +520,7 @@ TEST_F(SharedSettings, TwoInstancesEndingTogetherEachSaveWhole) {
     int lostPaths = 0, mixed = 0;
     for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        SaveSettings("DIALTLY", Instance("/logs/old.txt", "", 1, "1"));
+        ASSERT_TRUE(SaveSettings("DIALTLY", Instance("/logs/old.txt", "", 1, "1")));
         int go[2];
         ASSERT_EQ(pipe(go), 0);
         std::vector<pid_t> children;
@@ -531,15 +531,17 @@ TEST_F(SharedSettings, TwoInstancesEndingTogetherEachSaveWhole) {
                 close(go[1]);
                 char c;
                 (void)!read(go[0], &c, 1);
-                SaveSettings("DIALTLY", *s);
-                _exit(0);
+                _exit(SaveSettings("DIALTLY", *s) ? 0 : 1);
             }
             children.push_back(child);
         }
         close(go[0]);
         close(go[1]);
-        for (const pid_t child : children)
-            waitpid(child, nullptr, 0);
+        for (const pid_t child : children) {
+            int status = -1;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save was refused";
+        }
         const Settings loaded = LoadSettings("DIALTLY");
         lostPaths += loaded.logFile != "/logs/a.txt";
         EXPECT_EQ(loaded.logFile, "/logs/a.txt");
@@ -553,7 +555,7 @@ TEST_F(SharedSettings, TwoInstancesEndingTogetherEachSaveWhole) {
 }
 
 TEST_F(SharedSettings, ASaveClearsTheTemporaryFilesOfKilledSavesOfOurs) {
-    SaveSettings("DIALTLY", Instance("/logs/a.txt", "", 1, ""));
+    ASSERT_TRUE(SaveSettings("DIALTLY", Instance("/logs/a.txt", "", 1, "")));
     const std::string dir = m_dir.File("dialtally");
     WriteFileBytes(dir + "/.DIALTLY.INI.tmp123456", "[DIALTLY]\r\nLogFile=/logs/half");
     WriteFileBytes(dir + "/.DIALTLY.INI.tmp7", "");
@@ -564,7 +566,7 @@ TEST_F(SharedSettings, ASaveClearsTheTemporaryFilesOfKilledSavesOfOurs) {
         WriteFileBytes(dir + "/.DIALTLY.INI.tmp42", "another user's");
         ASSERT_EQ(chown((dir + "/.DIALTLY.INI.tmp42").c_str(), kNobody, kNobody), 0);
     }
-    SaveSettings("DIALTLY", Instance("/logs/b.txt", "/logs/a.txt", 1, ""));
+    EXPECT_TRUE(SaveSettings("DIALTLY", Instance("/logs/b.txt", "/logs/a.txt", 1, "")));
     EXPECT_FALSE(FileExists(dir + "/.DIALTLY.INI.tmp123456"));
     EXPECT_FALSE(FileExists(dir + "/.DIALTLY.INI.tmp7"));
     EXPECT_TRUE(FileExists(dir + "/.DIALTLY.INI.tmpx"));

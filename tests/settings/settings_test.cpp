@@ -38,7 +38,7 @@ TEST_F(SettingsStore, FirstRunGivesDefaultsAndExitStoresAllSevenKeys) {
     EXPECT_EQ(settings.rules, kCalendarMonth);
     EXPECT_FALSE(FileExists(m_windows)) << "loading creates nothing";
 
-    SaveSettings("DIALTLY", settings);
+    ASSERT_TRUE(SaveSettings("DIALTLY", settings));
     EXPECT_EQ(ReadFileBytes(m_ini), "[DIALTLY]\r\nLogFile=" + defaultLog +
                                         "\r\nStartMonth=1\r\nStartDay=0\r\nStartDaySpecified=\r\n"
                                         "EndMonth=1\r\nEndDay=1\r\nEndDaySpecified=\r\n");
@@ -47,7 +47,7 @@ TEST_F(SettingsStore, FirstRunGivesDefaultsAndExitStoresAllSevenKeys) {
 TEST_F(SettingsStore, FirstRunWithEmptiedPathStoresOnlyTheRules) {
     Settings settings = LoadSettings("DIALTLY");
     settings.logFile.clear();
-    SaveSettings("DIALTLY", settings);
+    ASSERT_TRUE(SaveSettings("DIALTLY", settings));
     EXPECT_EQ(ReadFileBytes(m_ini), "[DIALTLY]\r\nStartMonth=1\r\nStartDay=0\r\n"
                                     "StartDaySpecified=\r\nEndMonth=1\r\nEndDay=1\r\n"
                                     "EndDaySpecified=\r\n");
@@ -75,7 +75,7 @@ TEST_F(SettingsStore, PathIsWrittenOnlyWhenItDiffers) {
         ASSERT_EQ(settings.logFile, "/logs/Modem.txt");
         ASSERT_EQ(settings.savedLogFile, "/logs/Modem.txt");
         settings.logFile = c.atExit;
-        SaveSettings("DIALTLY", settings);
+        ASSERT_TRUE(SaveSettings("DIALTLY", settings));
         EXPECT_EQ(ReadFileBytes(m_ini), "[DIALTLY]\r\n" + c.logFileLine + "\r\n" + rules);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(SettingsStore, EmptiedPathGivesDefaultOnNextRun) {
     Store("[DIALTLY]\r\nLogFile=/logs/Modem.txt\r\n");
     Settings settings = LoadSettings("DIALTLY");
     settings.logFile.clear();
-    SaveSettings("DIALTLY", settings);
+    ASSERT_TRUE(SaveSettings("DIALTLY", settings));
 
     const Settings next = LoadSettings("DIALTLY");
     EXPECT_EQ(next.logFile, DefaultLogPath());
@@ -124,7 +124,7 @@ TEST_F(SettingsStore, SavedSettingsLoadBackUnchanged) {
     };
     for (const Settings& saved : kCases) {
         SCOPED_TRACE(saved.logFile);
-        SaveSettings("DIALTLY", saved);
+        ASSERT_TRUE(SaveSettings("DIALTLY", saved));
         const Settings loaded = LoadSettings("DIALTLY");
         EXPECT_EQ(loaded.logFile, saved.logFile);
         EXPECT_EQ(loaded.savedLogFile, saved.logFile);
@@ -175,7 +175,7 @@ TEST_F(SettingsStore, FileWrittenTheWindowsWayKeepsEveryValueThroughAnExit) {
         EXPECT_EQ(loaded.logFile, c.logFile.empty() ? DefaultLogPath() : c.logFile);
         EXPECT_EQ(loaded.rules, c.rules);
 
-        SaveSettings("DIALTLY", loaded);
+        ASSERT_TRUE(SaveSettings("DIALTLY", loaded));
         const Settings next = LoadSettings("DIALTLY");
         EXPECT_EQ(next.logFile, loaded.logFile);
         EXPECT_EQ(next.rules, c.rules);
@@ -189,7 +189,7 @@ TEST_F(SettingsStore, AProgramNamedInJapaneseKeepsItsSettings) {
         const std::string appName = Sjis(name);
         SCOPED_TRACE(appName);
         const Settings saved = {"/logs/a.txt", "", {0, 2, "21", 2, 2, "20"}};
-        SaveSettings(appName, saved);
+        ASSERT_TRUE(SaveSettings(appName, saved));
         const Settings loaded = LoadSettings(appName);
         EXPECT_EQ(loaded.logFile, saved.logFile);
         EXPECT_EQ(loaded.rules, saved.rules);
@@ -227,7 +227,7 @@ TEST_F(SettingsStore, OtherLinesOfTheFileSurviveASave) {
     Store("; edited by hand\r\n[Other]\r\nKey=1\r\n[DIALTLY]\r\nStartMonth=0\r\nExtra=keep\r\n");
     Settings settings = LoadSettings("DIALTLY");
     settings.rules.m_nStartMonth = 2;
-    SaveSettings("DIALTLY", settings);
+    ASSERT_TRUE(SaveSettings("DIALTLY", settings));
     EXPECT_EQ(ReadFileBytes(m_ini),
               "; edited by hand\r\n[Other]\r\nKey=1\r\n[DIALTLY]\r\nStartMonth=2\r\nExtra=keep\r\n"
               "LogFile=" +
@@ -244,7 +244,7 @@ TEST_F(SettingsStore, FailedSaveLeavesFileAsItWas) {
     settings.rules.m_nStartMonth = 2;
     {
         FaultPlan fault({sys::Op::Write, nullptr, 0, ENOSPC});
-        SaveSettings("DIALTLY", settings);
+        EXPECT_FALSE(SaveSettings("DIALTLY", settings)) << "a failed save was reported as made";
     }
     EXPECT_EQ(ReadFileBytes(m_ini), before);
 }
@@ -255,7 +255,7 @@ TEST(SettingsLocation, WithoutConfigHomeUsesHomeConfig) {
     ScopedEnv env("HOME", home.path().c_str());
     const std::string windows = home.File(".config/dialtally");
     EXPECT_EQ(DefaultLogPath(), windows + "/Modemlog.txt");
-    SaveSettings("DIALTLY", LoadSettings("DIALTLY"));
+    ASSERT_TRUE(SaveSettings("DIALTLY", LoadSettings("DIALTLY")));
     EXPECT_EQ(LoadSettings("DIALTLY").savedLogFile, windows + "/Modemlog.txt");
     EXPECT_TRUE(FileExists(windows + "/DIALTLY.INI"));
 }
@@ -271,7 +271,7 @@ TEST(SettingsLocation, WhereShiftJisCannotSpellTheWindowsDirectoryTheLogIsBare) 
     EXPECT_EQ(settings.logFile, "Modemlog.txt");
     EXPECT_EQ(settings.rules, kCalendarMonth);
     settings.rules.m_nStartMonth = 2;
-    SaveSettings("DIALTLY", settings);
+    ASSERT_TRUE(SaveSettings("DIALTLY", settings));
     EXPECT_FALSE(FileExists("DIALTLY.INI")) << "no settings file lands in the working directory";
     EXPECT_TRUE(FileExists(config + "/dialtally/DIALTLY.INI"));
     EXPECT_EQ(LoadSettings("DIALTLY").rules.m_nStartMonth, 2);

@@ -96,6 +96,10 @@ QString U(const char8_t* utf8) {
     return QString::fromUtf8(reinterpret_cast<const char*>(utf8));
 }
 
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << testing::PrintToString(text.toStdString());
+}
+
 namespace {
 
 int Run(CDialog& dialog, const std::function<void(QDialog*)>& whileOpen, bool leftOpenFails) {
@@ -213,6 +217,50 @@ MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act)
 
 MessageBoxCatcher::~MessageBoxCatcher() {
     delete m_watch;
+}
+
+struct MessageBoxAnswerer::Watch {
+    explicit Watch(std::function<bool(QWidget*)> take) : modal(std::move(take)) {}
+    ModalWatch modal;
+};
+
+MessageBoxAnswerer::MessageBoxAnswerer(std::function<void(QMessageBox*)> answer)
+    : m_watch(new Watch([this, answer](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (box == nullptr)
+              return false;
+          texts.push_back(box->text());
+          box->activateWindow();
+          if (!QTest::qWaitForWindowActive(box))
+              ADD_FAILURE() << "the message box did not become active";
+          answer(box);
+          if (box->isVisible()) {
+              ADD_FAILURE() << "the message box was left open";
+              box->reject();
+          }
+          // Not taken, so that the watch goes on to the next box.
+          return false;
+      })) {}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+    delete m_watch;
+}
+
+bool ClickBoxButton(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<QString> BoxButtonTexts(QMessageBox* box) {
+    std::vector<QString> texts;
+    for (QAbstractButton* button : box->buttons())
+        texts.push_back(button->text());
+    return texts;
 }
 
 testing::AssertionResult Eventually(const std::function<bool()>& condition, int milliseconds) {

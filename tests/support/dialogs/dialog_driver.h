@@ -4,7 +4,9 @@
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <vector>
 
 class CDialog;
 class CWnd;
@@ -29,6 +31,8 @@ std::string TextOf(CWnd& dialog, int id);
 std::string ToSjis(const QString& text);
 // UTF-8 to QString, for readable expectations of what widgets show.
 QString U(const char8_t* utf8);
+// A QString in GoogleTest's messages, as its text.
+void PrintTo(const QString& text, std::ostream* os);
 
 // Runs the dialog modally; `whileOpen` runs once its window is shown and active and is expected
 // to end it. A dialog left open is cancelled and the test fails, so no window outlives it.
@@ -71,6 +75,27 @@ private:
     struct Watch;
     Watch* m_watch;
 };
+
+// Answers every message box that opens while it lives with `answer`, which must close it: for a
+// command that may ask more than once. Records the text of each.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::function<void(QMessageBox*)> answer);
+    ~MessageBoxAnswerer();
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+    std::vector<QString> texts;
+
+private:
+    struct Watch;
+    Watch* m_watch;
+};
+
+// Clicks the box's button of this text (as shown, with its "&"); false when it has none.
+bool ClickBoxButton(QMessageBox* box, const QString& text);
+// The texts of the box's buttons, in their order.
+std::vector<QString> BoxButtonTexts(QMessageBox* box);
 
 // Runs the event loop until `condition` holds, and fails when it still does not after
 // `milliseconds`: the one way a test waits. Qt's own waiting macros report to QTest and return, so
