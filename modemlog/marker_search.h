@@ -53,9 +53,17 @@ class MonthFilter;
 size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity,
                        MonthFilter* filter = nullptr);
 
-// FindMarkerLines as a processor without AVX-512 runs it, and one without AVX2 either, for the
-// tests to hold them to the same.
-size_t FindMarkerLinesAvx2(const char* from, const char* end, MarkerLine* lines, size_t capacity,
-                           MonthFilter* filter = nullptr);
-size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines, size_t capacity,
-                             MonthFilter* filter = nullptr);
+// The machine forms of FindMarkerLines, widest first, each the one algorithm over vectors of its
+// own width; FindMarkerLines takes the widest that this processor runs.
+enum class SearchForm { kAvx512, kAvx2, kSse2, kScalar };
+inline constexpr SearchForm kSearchForms[] = {SearchForm::kAvx512, SearchForm::kAvx2,
+                                              SearchForm::kSse2, SearchForm::kScalar};
+
+// Whether this build has the form and this processor the instructions it needs.
+bool CanRun(SearchForm form);
+const char* NameOf(SearchForm form);
+
+// FindMarkerLines in the given form, for the tests to hold each to the same; finds nothing where
+// the form cannot run.
+size_t FindMarkerLinesIn(SearchForm form, const char* from, const char* end, MarkerLine* lines,
+                         size_t capacity, MonthFilter* filter = nullptr);
