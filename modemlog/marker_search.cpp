@@ -122,13 +122,6 @@ constexpr bool TextsReachTenBytes() {
 // the piece's.
 static_assert(TextsReachTenBytes(), "a marker text is ten bytes long at least");
 
-// A line of one piece whose stamp the filter rejects: nothing in it can count. Inline, since a
-// call for each of the many marker lines of far months, its line passed through memory, cost a
-// tenth of a dense log's search.
-__attribute__((always_inline)) inline bool Dropped(const MarkerLine& line, MonthFilter& filter) {
-    return IsOnePiece(line) && !filter.MayCountNulFree(line.begin);
-}
-
 // The marker lines of a block as its candidates come, in order. A candidate that holds a marker
 // text either falls in the line last found, adding its kinds, or begins the next line, unless the
 // filter drops that line.
@@ -139,7 +132,7 @@ struct LineGathering {
     size_t capacity;
     MonthFilter* filter;
     size_t found = 0;
-    MarkerLine open{nullptr, nullptr, 0, false};
+    MarkerLine open{nullptr, nullptr, 0, false, false};
     const char* passed = nullptr; // candidates before this need no look: their line is settled
 
     // The first byte of the line around the place at bit `bit` of word `w`: in that word or the
@@ -176,9 +169,9 @@ struct LineGathering {
         return lf ? static_cast<const char*>(lf) + 1 : end;
     }
 
-    // The candidates of one chunk; false once the batch is full. The open line is kept in a
-    // local, whose fields stay in registers: stored field by field and copied whole, it would
-    // cost a stalled load each time.
+    // The candidates of one chunk; false once the batch is full or ends with an unjudged line. The
+    // open line is kept in a local, whose fields stay in registers: stored field by field and
+    // copied whole, it would cost a stalled load each time.
     bool Take(const char* c, size_t size, const marker_chunk::ChunkMasks& m) {
         constexpr unsigned kBoth = kConnectionMarker | kSessionMarker;
         MarkerLine line = open;
@@ -197,21 +190,26 @@ struct LineGathering {
                         settled = line.end;
                     continue;
                 }
-                MarkerLine next{LineStart(c, m, w, bit), LineEnd(c, m, w, bit), 0, false};
+                MarkerLine next{LineStart(c, m, w, bit), LineEnd(c, m, w, bit), 0, false, false};
                 // The chunk's own flag tells for a line within it, nearly every line.
                 const bool unsure = m.nul | (next.begin < c) | (next.end > c + size);
                 next.nul = __builtin_expect(unsure, 0) &&
                            std::memchr(next.begin, '\0', size_t(next.end - next.begin));
-                if (filter && Dropped(next, *filter)) {
-                    settled = next.end;
-                    continue;
+                if (filter && IsOnePiece(next)) {
+                    const MonthFilter::Verdict verdict = filter->Known(next.begin);
+                    if (verdict == MonthFilter::kRejected) {
+                        settled = next.end;
+                        continue;
+                    }
+                    next.unjudged = verdict == MonthFilter::kUnjudged;
                 }
                 next.kinds = KindsAt(from, anchor, end);
                 if (!next.kinds)
                     continue;
                 if (line.begin) {
                     lines[found++] = line;
-                    if (found == capacity) {
+                    // The caller judges an unjudged line's month before the search goes on.
+                    if (found == capacity || line.unjudged) {
                         room = false;
                         break;
                     }

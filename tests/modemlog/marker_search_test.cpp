@@ -205,10 +205,14 @@ std::vector<LineFound> LineSearch(SearchForm form, const std::string& lines, siz
     std::vector<MarkerLine> got(batch);
     for (const char* from = begin;;) {
         const size_t n = FindMarkerLinesIn(form, from, end, got.data(), batch, filter);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_TRUE(!got[i].unjudged || (filter && i == n - 1)) << "line " << i << " of " << n;
+            if (got[i].unjudged && !filter->MayCount(got[i].begin))
+                continue;
             found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin), got[i].kinds,
                              got[i].nul});
-        if (n < batch || found.size() > lines.size())
+        }
+        if (!SearchGoesOn(got.data(), n, batch) || found.size() > lines.size())
             break;
         from = got[n - 1].end;
     }
