@@ -170,8 +170,8 @@ struct LineGathering {
     }
 
     // The candidates of one chunk; false once the batch is full or ends with an unjudged line. The
-    // open line is kept in a local, whose fields stay in registers: stored field by field and
-    // copied whole, it would cost a stalled load each time.
+    // open line is kept in a local, whose fields stay in registers, rather than in the member,
+    // whose fields stored one by one and then read back whole would stall that read.
     bool Take(const char* c, size_t size, const marker_chunk::ChunkMasks& m) {
         constexpr unsigned kBoth = kConnectionMarker | kSessionMarker;
         MarkerLine line = open;
@@ -265,8 +265,12 @@ struct V {
 #endif
 
 #ifdef __x86_64__
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 struct V {
     static constexpr size_t kLanes = 32;
@@ -286,10 +290,18 @@ struct V {
 };
 #include "modemlog/chunk_masker.h"
 } // namespace avx2
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx512bw,avx512f"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512bw,avx512f")
+#endif
 namespace avx512 {
 // A compare gives a bit per lane, and a load short of the lanes is masked, not cut.
 struct V {
@@ -315,7 +327,11 @@ struct V {
 };
 #include "modemlog/chunk_masker.h"
 } // namespace avx512
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 // Asked while static objects are made, so the processor's features are read here first.
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
