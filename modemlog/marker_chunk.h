@@ -35,7 +35,7 @@ struct Run {
 };
 
 // The longest run of bytes that every marker text of a kind holds (確立しました。 and の統計 for
-// the texts of today): a line without its kind's run holds no text of that kind. Indices rather
+// the table's texts): a line without its kind's run holds no text of that kind. Indices rather
 // than pointers, which not every compiler compares in a constant expression.
 constexpr Run CommonRun(MarkerKind kind) {
     size_t first = 0;

@@ -20,8 +20,8 @@ constexpr size_t kBlockBytes = 256 << 10;
 constexpr size_t kSpareBytes = kMarkerSearchSlack;
 // From this many bytes on, the rest of a log is searched where its pages lie, a window at a
 // time, rather than copied into the block first; below it, mapping costs more than it saves.
-// Windows of 4 MiB, their pages mapped as they are first read, were as fast as any from cache and
-// the fastest from disk, and keep the pages mapped at once few.
+// A window of 4 MiB, its pages mapped as they are first read, makes the mapping a small part of
+// its search and keeps the pages mapped at once few.
 constexpr int64_t kMapFrom = 1 << 20;
 constexpr int64_t kWindowBytes = 4 << 20;
 

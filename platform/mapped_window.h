@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The size and alignment of a large page; windows that end on one are mapped the fastest.
+// The size and alignment of a large page: a window that begins and ends on one has the large
+// folios of a file read back from disk mapped whole.
 constexpr int64_t kMappingAlignment = 2 << 20;
 
 // A read-only view of part of an open file, searched where its pages lie rather than read into a
