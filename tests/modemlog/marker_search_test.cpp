@@ -18,6 +18,11 @@
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
+// A form's name where a failing test names its parameter.
+static void PrintTo(SearchForm form, std::ostream* out) {
+    *out << NameOf(form);
+}
+
 namespace {
 
 struct Found {
@@ -88,8 +93,7 @@ TEST(MarkerSearch, TheTableHoldsTheDriversTexts) {
     }
 }
 
-// Every text at every place of a range longer than two wide steps, so that it falls in every
-// lane of the wide and the narrow step and in the byte-wise rest, and is cut by either bound.
+// Every text at every place of a range, whose bounds may cut it.
 TEST(MarkerSearch, FindsEveryTextAtEveryPlace) {
     for (const MarkerText& m : kMarkerTexts) {
         const std::string text(m.text, m.size);
@@ -247,6 +251,24 @@ TEST_P(MarkerLineSearch, FindsTheLinesThatHoldTexts) {
         const std::vector<LineFound> want = PlainLines(lines);
         for (const size_t batch : {1, 2, 64})
             ASSERT_EQ(LineSearch(GetParam(), lines, batch), want) << "batch " << batch;
+    }
+}
+
+// Every text at every place of one line of every length up to past two words, so that it falls
+// in every lane of each form, in a last word cut short and across the word after.
+TEST_P(MarkerLineSearch, FindsEveryTextAtEveryPlaceOfALine) {
+    for (const MarkerText& m : kMarkerTexts) {
+        const std::string text(m.text, m.size);
+        SCOPED_TRACE(text);
+        for (size_t size = m.size; size <= 200; size += 3) {
+            for (size_t at = 0; at + m.size <= size; ++at) {
+                std::string line = Filler(size, unsigned(size * 131 + at));
+                line.replace(at, m.size, text);
+                line += "\n";
+                SCOPED_TRACE(testing::Message() << "at " << at << " of " << size);
+                ASSERT_EQ(LineSearch(GetParam(), line, 1), PlainLines(line));
+            }
+        }
     }
 }
 
