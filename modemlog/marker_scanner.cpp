@@ -100,9 +100,12 @@ private:
             batch.from = p;
             if (!GuardedRead(window, FindMarkerPieces, &batch))
                 return size_t(p - begin);
-            for (size_t i = 0; i < batch.copied; ++i) {
-                if (batch.lines[i].unjudged && !m_filter->MayCount(batch.pieces[i]))
-                    continue;
+            // Only the last line of a batch can be of a month not yet judged.
+            size_t handed = batch.copied;
+            if (handed > 0 && batch.lines[handed - 1].unjudged &&
+                !m_filter->MayCount(batch.pieces[handed - 1]))
+                --handed;
+            for (size_t i = 0; i < handed; ++i) {
                 const unsigned kinds = batch.lines[i].kinds;
                 m_visitor.WholeLine(batch.pieces[i], batch.sizes[i], kinds & kConnectionMarker,
                                     kinds & kSessionMarker);
