@@ -13,9 +13,9 @@ struct LineDigest {
     uint64_t length = 0;
     uint64_t pending = 0; // the bytes after the last whole eight, the first one lowest
 
-    // Eight bytes at a time, a multiply each, where a byte at a time cost a multiply per byte on
-    // every marker line a compaction copies; the even and the odd words in two hashes, whose
-    // multiplies then wait on each other only every other word. Each step is a bijection of its
+    // Eight bytes at a time, a multiply each, for every marker line that a compaction copies; the
+    // even and the odd words in two hashes, so that their multiplies wait on each other only
+    // every other word. Each step is a bijection of its
     // hash, so two lines that differ in one word never meet again.
     void Add(const char* data, size_t size) {
         uint64_t even = hash, odd = oddHash;

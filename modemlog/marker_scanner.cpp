@@ -7,6 +7,8 @@
 
 #include "modemlog/marker_search.h"
 #include "modemlog/markers.h"
+#include "modemlog/month_filter.h"
+#include "modemlog/window_reads.h"
 #include "platform/mapped_window.h"
 
 namespace {
@@ -14,14 +16,12 @@ namespace {
 // Read at once, small enough that the search finds the bytes still in the cache that the read
 // left them in; a line longer than this is streamed piece by piece.
 constexpr size_t kBlockBytes = 256 << 10;
-// Marker lines found in one pass of the search.
-constexpr size_t kLineBatch = 64;
 // Past a block: what the search reads beyond it, and the NUL after a last line's LF.
 constexpr size_t kSpareBytes = kMarkerSearchSlack;
 // From this many bytes on, the rest of a log is searched where its pages lie, a window at a
 // time, rather than copied into the block first; below it, mapping costs more than it saves.
-// Windows of 4 MiB, their pages mapped as they are first read, were as fast as any from cache and
-// the fastest from disk, and keep the pages mapped at once few.
+// A window of 4 MiB, its pages mapped as they are first read, makes the mapping a small part of
+// its search and keeps the pages mapped at once few.
 constexpr int64_t kMapFrom = 1 << 20;
 constexpr int64_t kWindowBytes = 4 << 20;
 
@@ -89,66 +89,47 @@ private:
     // rather than where a fault or a marker line longer than a block stopped, or none ended.
     size_t WindowLines(const MappedWindow& window, bool* whole) {
         const char* const begin = window.begin();
-        const char* stop = nullptr;
-        if (!GuardedRead(window,
-                         [&] {
-                             const void* lf =
-                                 memrchr(begin, '\n', size_t(window.end() - begin) - kSpareBytes);
-                             stop = lf ? static_cast<const char*>(lf) + 1 : nullptr;
-                         }) ||
-            !stop)
+        LastLineEnd last{begin, window.end() - kSpareBytes, nullptr};
+        if (!GuardedRead(window, FindLastLineEnd, &last) || !last.found)
             return 0;
-        MarkerLine lines[kLineBatch];
+        const char* const stop = last.found;
+        MarkerPieces& batch = m_batch;
+        batch.end = stop;
+        batch.filter = m_filter;
         for (const char* p = begin; p < stop;) {
-            size_t found = 0, copied = 0;
-            if (!GuardedRead(window, [&] {
-                    found = FindMarkerLines(p, stop, lines, kLineBatch, m_filter);
-                    copied = CopyPieces(lines, found);
-                }))
+            batch.from = p;
+            if (!GuardedRead(window, FindMarkerPieces, &batch))
                 return size_t(p - begin);
-            for (size_t i = 0; i < copied; ++i) {
-                const unsigned kinds = lines[i].kinds;
-                m_visitor.WholeLine(m_pieces[i], m_pieceSizes[i], kinds & kConnectionMarker,
+            // Only the last line of a batch can be of a month not yet judged.
+            size_t handed = batch.copied;
+            if (handed > 0 && batch.lines[handed - 1].unjudged &&
+                !m_filter->MayCount(batch.pieces[handed - 1]))
+                --handed;
+            for (size_t i = 0; i < handed; ++i) {
+                const unsigned kinds = batch.lines[i].kinds;
+                m_visitor.WholeLine(batch.pieces[i], batch.sizes[i], kinds & kConnectionMarker,
                                     kinds & kSessionMarker);
             }
-            if (copied < found) {
+            if (batch.copied < batch.found) {
                 // A line that is not one piece goes piece by piece, from a copy of its own; one
                 // longer than a block is left to the reads, which stream it.
-                const MarkerLine& line = lines[copied];
+                const MarkerLine& line = batch.lines[batch.copied];
                 if (size_t(line.end - line.begin) > kBlockBytes)
                     return size_t(line.begin - begin);
                 m_long.resize(size_t(line.end - line.begin));
-                if (!GuardedRead(window,
-                                 [&] { std::memcpy(m_long.data(), line.begin, m_long.size()); }))
+                ByteCopy copy{line.begin, m_long.size(), m_long.data()};
+                if (!GuardedRead(window, CopyBytes, &copy))
                     return size_t(line.begin - begin);
                 LinePart(m_long.data(), m_long.size(), true);
                 p = line.end;
             } else {
-                p = found < kLineBatch ? stop : lines[found - 1].end;
+                p = SearchGoesOn(batch.lines, batch.found, kLineBatch)
+                        ? batch.lines[batch.found - 1].end
+                        : stop;
             }
         }
         *whole = true;
         return size_t(stop - begin);
-    }
-
-    // The lines of one piece from the first on, each as the piece that fgets would give, up to
-    // the first that is not one piece; how many. Nothing after it reads the window's bytes, which
-    // may fault outside a guarded read.
-    size_t CopyPieces(const MarkerLine* lines, size_t found) {
-        size_t i = 0;
-        for (; i < found && IsOnePiece(lines[i]); ++i) {
-            const size_t size = TextModeSize(lines[i]);
-            m_pieceSizes[i] = size;
-            // The window holds kSpareBytes past the lines it hands on: a short line goes as one
-            // copy of a constant size, without a call.
-            if (size <= kSpareBytes)
-                std::memcpy(m_pieces[i], lines[i].begin, kSpareBytes);
-            else
-                std::memcpy(m_pieces[i], lines[i].begin, size - 1);
-            m_pieces[i][size - 1] = '\n';
-            m_pieces[i][size] = '\0';
-        }
-        return i;
     }
 
     // Whole lines, the last one ending in LF. The first may be the rest of a streamed line.
@@ -162,9 +143,11 @@ private:
         MarkerLine lines[kLineBatch];
         for (;;) {
             const size_t found = FindMarkerLines(p, end, lines, kLineBatch, m_filter);
-            for (size_t i = 0; i < found; ++i)
-                Marked(p + (lines[i].begin - p), lines[i]);
-            if (found < kLineBatch)
+            for (size_t i = 0; i < found; ++i) {
+                if (!lines[i].unjudged || m_filter->MayCount(lines[i].begin))
+                    Marked(p + (lines[i].begin - p), lines[i]);
+            }
+            if (!SearchGoesOn(lines, found, kLineBatch))
                 break;
             p += lines[found - 1].end - p;
         }
@@ -250,9 +233,8 @@ private:
     bool m_openLine = false; // the current line began in an earlier block
     bool m_openLineHadMarker = false;
     std::string m_line;
-    std::string m_long; // a marker line of a mapped window that is not one piece
-    char m_pieces[kLineBatch][kPieceBytes + 1];
-    size_t m_pieceSizes[kLineBatch];
+    std::string m_long;         // a marker line of a mapped window that is not one piece
+    MarkerPieces m_batch;       // a mapped window's marker lines, copied out of it
     int64_t m_bufferOffset = 0; // where in the file the block buffer's first byte lies
 };
 

@@ -1,6 +1,6 @@
 #include "modemlog/marker_search.h"
 
-#ifdef __x86_64__
+#if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,69 +13,20 @@
 #include <cstring>
 #include <iterator>
 
+#include "modemlog/marker_chunk.h"
 #include "modemlog/markers.h"
 #include "modemlog/month_filter.h"
 
 namespace {
 
-constexpr size_t kNotFound = ~size_t{0};
+using marker_chunk::Find;
+using marker_chunk::kChunkBytes;
+using marker_chunk::kConnectionRun;
+using marker_chunk::kSessionRun;
 
-constexpr bool SameBytes(const char* a, const char* b, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
-constexpr size_t Find(const MarkerText& marker, const char* bytes, size_t size) {
-    for (size_t at = 0; at + size <= marker.size; ++at) {
-        if (SameBytes(marker.text + at, bytes, size))
-            return at;
-    }
-    return kNotFound;
-}
-
-struct Run {
-    const char* bytes;
-    size_t size;
-};
-
-// The longest run of bytes that every marker text of a kind holds (確立しました。 and の統計 for
-// the texts of today): a line without its kind's run holds no text of that kind. Indices rather
-// than pointers, which not every compiler compares in a constant expression.
-constexpr Run CommonRun(MarkerKind kind) {
-    size_t first = 0;
-    while (kMarkerTexts[first].kind != kind)
-        ++first;
-    const MarkerText& from = kMarkerTexts[first];
-    size_t bestAt = 0, bestSize = 0;
-    for (size_t at = 0; at < from.size; ++at) {
-        for (size_t size = bestSize + 1; at + size <= from.size; ++size) {
-            bool everywhere = true;
-            for (const MarkerText& marker : kMarkerTexts)
-                everywhere = everywhere && (marker.kind != kind ||
-                                            Find(marker, from.text + at, size) != kNotFound);
-            if (!everywhere)
-                break;
-            bestAt = at;
-            bestSize = size;
-        }
-    }
-    return Run{from.text + bestAt, bestSize};
-}
-
-constexpr Run kConnectionRun = CommonRun(kConnectionMarker);
-constexpr Run kSessionRun = CommonRun(kSessionMarker);
-
-constexpr const Run& RunOf(MarkerKind kind) {
+constexpr const marker_chunk::Run& RunOf(MarkerKind kind) {
     return kind == kConnectionMarker ? kConnectionRun : kSessionRun;
 }
-
-// The block search tests two bytes of each run, its first and its last, which rarely stand that
-// far apart by chance; the byte-wise rest tests its first two.
-static_assert(kConnectionRun.size >= 2 && kSessionRun.size >= 2,
-              "the marker texts of a kind must share a run of at least two bytes");
 
 constexpr bool NoLineBytes() {
     for (const MarkerText& marker : kMarkerTexts) {
@@ -102,7 +53,7 @@ constexpr std::array<Expected, std::size(kMarkerTexts)> ExpectedTexts() {
     std::array<Expected, std::size(kMarkerTexts)> all{};
     for (size_t i = 0; i < all.size(); ++i) {
         const MarkerText& marker = kMarkerTexts[i];
-        const Run& run = RunOf(marker.kind);
+        const marker_chunk::Run& run = RunOf(marker.kind);
         all[i] = Expected{marker.text, marker.size, Find(marker, run.bytes, run.size), marker.kind,
                           run.bytes[0]};
     }
@@ -160,21 +111,6 @@ unsigned KindsAt(const char* begin, const char* anchor, const char* end) {
     return kinds;
 }
 
-// The places of a step whose probe bytes fit either run, one bit each, checked whole in order.
-template <typename Mask>
-MarkerHit CheckCandidates(const char* begin, const char* step, Mask mask, const char* end) {
-    for (; mask; mask &= mask - 1) {
-        const char* anchor = step + __builtin_ctzll(mask);
-        if (const unsigned kinds = KindsAt(begin, anchor, end))
-            return MarkerHit{anchor, kinds};
-    }
-    return MarkerHit{nullptr, 0};
-}
-
-constexpr size_t kConnLast = kConnectionRun.size - 1;
-constexpr size_t kSessLast = kSessionRun.size - 1;
-constexpr size_t kLastProbe = kConnLast > kSessLast ? kConnLast : kSessLast;
-
 constexpr bool TextsReachTenBytes() {
     for (const MarkerText& marker : kMarkerTexts) {
         if (marker.size < 10)
@@ -186,225 +122,6 @@ constexpr bool TextsReachTenBytes() {
 // the piece's.
 static_assert(TextsReachTenBytes(), "a marker text is ten bytes long at least");
 
-// A line of one piece whose stamp the filter rejects: nothing in it can count. Inline, since a
-// call for each of the many marker lines of far months, its line passed through memory, cost a
-// tenth of a dense log's search.
-__attribute__((always_inline)) inline bool Dropped(const MarkerLine& line, MonthFilter& filter) {
-    return IsOnePiece(line) && !filter.MayCountNulFree(line.begin);
-}
-
-#ifdef __x86_64__
-struct Step {
-    const char* at;
-    unsigned mask; // a bit for each candidate place, 0 where too few bytes remain for a step
-};
-
-// The first step of 32 places from `p` on that holds a candidate, where the processor has AVX2.
-__attribute__((target("avx2"))) Step NextWideStep(const char* p, const char* end) {
-    const __m256i conn0 = _mm256_set1_epi8(kConnectionRun.bytes[0]);
-    const __m256i connLast = _mm256_set1_epi8(kConnectionRun.bytes[kConnLast]);
-    const __m256i sess0 = _mm256_set1_epi8(kSessionRun.bytes[0]);
-    const __m256i sessLast = _mm256_set1_epi8(kSessionRun.bytes[kSessLast]);
-    const char* q = p;
-    for (; size_t(end - q) >= 32 + kLastProbe; q += 32) {
-        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-        const __m256i vConn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kConnLast));
-        const __m256i vSess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kSessLast));
-        const __m256i conn =
-            _mm256_and_si256(_mm256_cmpeq_epi8(v0, conn0), _mm256_cmpeq_epi8(vConn, connLast));
-        const __m256i sess =
-            _mm256_and_si256(_mm256_cmpeq_epi8(v0, sess0), _mm256_cmpeq_epi8(vSess, sessLast));
-        if (const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_or_si256(conn, sess))))
-            return Step{q, mask};
-    }
-    return Step{q, 0};
-}
-
-// The probe bytes of both runs, each in every lane.
-struct Probes {
-    __m256i conn0, connLast, sess0, sessLast;
-};
-
-// Made once per search. The empty asm makes them opaque, so that the compiler keeps them in
-// registers rather than making them afresh in every step, as it otherwise does.
-__attribute__((target("avx2"), always_inline)) inline Probes MakeProbes() {
-    Probes p{_mm256_set1_epi8(kConnectionRun.bytes[0]),
-             _mm256_set1_epi8(kConnectionRun.bytes[kConnLast]),
-             _mm256_set1_epi8(kSessionRun.bytes[0]),
-             _mm256_set1_epi8(kSessionRun.bytes[kSessLast])};
-    asm("" : "+x"(p.conn0), "+x"(p.connLast), "+x"(p.sess0), "+x"(p.sessLast));
-    return p;
-}
-
-// The candidate places among the 32 from `q` on, one bit each.
-__attribute__((target("avx2"), always_inline)) inline unsigned WideCandidates(const Probes& p,
-                                                                              const char* q) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    const __m256i vConn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kConnLast));
-    const __m256i vSess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kSessLast));
-    const __m256i conn =
-        _mm256_and_si256(_mm256_cmpeq_epi8(v0, p.conn0), _mm256_cmpeq_epi8(vConn, p.connLast));
-    const __m256i sess =
-        _mm256_and_si256(_mm256_cmpeq_epi8(v0, p.sess0), _mm256_cmpeq_epi8(vSess, p.sessLast));
-    return unsigned(_mm256_movemask_epi8(_mm256_or_si256(conn, sess)));
-}
-
-// The search goes a chunk at a time. First, without a branch, the candidate places and the line
-// feeds of each 64 bytes as bit masks; then the candidates one by one, each line's ends read off
-// the masks. A chunk's masks stay in the first-level cache, and the marker lines of a dense log
-// cost no vector search of their own.
-constexpr size_t kChunkWords = 64;
-constexpr size_t kChunkBytes = 64 * kChunkWords;
-
-struct ChunkMasks {
-    uint64_t candidates[kChunkWords];
-    // Those of the chunk's words from [1] on, with the word before the chunk at [0] and the one
-    // after it last, each 0 where the block has no such word.
-    uint64_t lineFeeds[kChunkWords + 2];
-    uint64_t words; // a bit for each word of candidates that is not 0
-    bool nul;       // a NUL stands in the chunk
-};
-
-// The chunk's masks once its words are read: near the block's end, too few bytes follow a place
-// for any text to begin there, and its candidates go.
-void FinishChunkMasks(const char* c, size_t words, const char* last, uint64_t nonEmpty, bool nul,
-                      ChunkMasks* m) {
-    if (last < c + 64 * words - 1) {
-        const size_t allowed = last < c ? 0 : size_t(last - c) + 1;
-        for (size_t w = allowed / 64; w < words; ++w) {
-            m->candidates[w] &= w == allowed / 64 ? (uint64_t{1} << (allowed % 64)) - 1 : 0;
-            if (!m->candidates[w])
-                nonEmpty &= ~(uint64_t{1} << w);
-        }
-    }
-    m->words = nonEmpty;
-    m->nul = nul;
-}
-
-// Places of the byte in every lane of `c` among the 32 of `v`.
-__attribute__((target("avx2"), always_inline)) inline unsigned WideBytes32(__m256i v, __m256i c) {
-    return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c)));
-}
-
-// The masks of the `size` bytes from `c` on (at most a chunk, all before the block's end `end`),
-// where no anchor may lie past `last`. The word before the chunk is left as the caller set it.
-// Whole words read no byte past the chunk but the probes' few into the next; a last word cut
-// short has its bytes past the chunk masked off, and reads its second half only when some of it
-// lies inside, so that no read goes further past the block than the slack allows.
-__attribute__((target("avx2"))) void WideChunkMasks(const char* c, size_t size, const char* end,
-                                                    const char* last, ChunkMasks* m) {
-    const Probes probes = MakeProbes();
-    const __m256i lf = _mm256_set1_epi8('\n'), zero = _mm256_setzero_si256();
-    __m256i lowest = _mm256_set1_epi8(-1);
-    const size_t whole = size / 64, words = (size + 63) / 64;
-    uint64_t nonEmpty = 0;
-    for (size_t w = 0; w < whole; ++w) {
-        const char* const q = c + 64 * w;
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-        const uint64_t candidates =
-            uint64_t{WideCandidates(probes, q)} | uint64_t{WideCandidates(probes, q + 32)} << 32;
-        m->candidates[w] = candidates;
-        m->lineFeeds[w + 1] = uint64_t{WideBytes32(low, lf)} | uint64_t{WideBytes32(high, lf)}
-                                                                   << 32;
-        lowest = _mm256_min_epu8(lowest, _mm256_min_epu8(low, high));
-        nonEmpty |= uint64_t{candidates != 0} << w;
-    }
-    bool nul = WideBytes32(lowest, zero) != 0;
-    if (whole < words) {
-        const char* const q = c + 64 * whole;
-        const uint64_t inside = (uint64_t{1} << (size % 64)) - 1;
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-        uint64_t candidates = WideCandidates(probes, q), lineFeeds = WideBytes32(low, lf),
-                 zeros = WideBytes32(low, zero);
-        if (size % 64 > 32) {
-            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-            candidates |= uint64_t{WideCandidates(probes, q + 32)} << 32;
-            lineFeeds |= uint64_t{WideBytes32(high, lf)} << 32;
-            zeros |= uint64_t{WideBytes32(high, zero)} << 32;
-        }
-        m->candidates[whole] = candidates & inside;
-        m->lineFeeds[whole + 1] = lineFeeds & inside;
-        nul = nul || (zeros & inside) != 0;
-        nonEmpty |= uint64_t{(candidates & inside) != 0} << whole;
-    }
-    // The word after the chunk, as far as it lies before the block's end.
-    uint64_t after = 0;
-    if (const char* const q = c + size; q < end) {
-        const size_t left = size_t(end - q);
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-        after = WideBytes32(low, lf);
-        if (left > 32) {
-            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-            after |= uint64_t{WideBytes32(high, lf)} << 32;
-        }
-        if (left < 64)
-            after &= (uint64_t{1} << left) - 1;
-    }
-    m->lineFeeds[words + 1] = after;
-    FinishChunkMasks(c, words, last, nonEmpty, nul, m);
-}
-
-struct Probes512 {
-    __m512i conn0, connLast, sess0, sessLast;
-};
-
-// The candidate places among the 64 from `q` on within `inside`, whose first bytes are `v0`.
-__attribute__((target("avx512bw,avx512f"), always_inline)) inline uint64_t
-Candidates512(const Probes512& p, const char* q, __mmask64 inside, __m512i v0) {
-    const __m512i vConn = _mm512_maskz_loadu_epi8(inside, q + kConnLast);
-    const __m512i vSess = _mm512_maskz_loadu_epi8(inside, q + kSessLast);
-    const __mmask64 conn = _mm512_mask_cmpeq_epi8_mask(
-        _mm512_mask_cmpeq_epi8_mask(inside, v0, p.conn0), vConn, p.connLast);
-    const __mmask64 sess = _mm512_mask_cmpeq_epi8_mask(
-        _mm512_mask_cmpeq_epi8_mask(inside, v0, p.sess0), vSess, p.sessLast);
-    return uint64_t{_kor_mask64(conn, sess)};
-}
-
-// WideChunkMasks where the processor has AVX-512BW: a word at a time, each probe's test masking
-// the next, with half the instructions; loads past the chunk are masked off rather than cut.
-__attribute__((target("avx512bw,avx512f"))) void
-Wide512ChunkMasks(const char* c, size_t size, const char* end, const char* last, ChunkMasks* m) {
-    const Probes512 probes{_mm512_set1_epi8(kConnectionRun.bytes[0]),
-                           _mm512_set1_epi8(kConnectionRun.bytes[kConnLast]),
-                           _mm512_set1_epi8(kSessionRun.bytes[0]),
-                           _mm512_set1_epi8(kSessionRun.bytes[kSessLast])};
-    const __m512i lf = _mm512_set1_epi8('\n');
-    __m512i lowest = _mm512_set1_epi8(-1);
-    const size_t whole = size / 64, words = (size + 63) / 64;
-    uint64_t nonEmpty = 0;
-    for (size_t w = 0; w < whole; ++w) {
-        const char* const q = c + 64 * w;
-        const __m512i v0 = _mm512_loadu_si512(q);
-        const uint64_t candidates = Candidates512(probes, q, ~__mmask64{0}, v0);
-        m->candidates[w] = candidates;
-        m->lineFeeds[w + 1] = _mm512_cmpeq_epi8_mask(v0, lf);
-        lowest = _mm512_min_epu8(lowest, v0);
-        nonEmpty |= uint64_t{candidates != 0} << w;
-    }
-    bool nul = _mm512_cmpeq_epi8_mask(lowest, _mm512_setzero_si512()) != 0;
-    if (whole < words) {
-        const char* const q = c + 64 * whole;
-        const __mmask64 inside = (uint64_t{1} << (size % 64)) - 1;
-        const __m512i v0 = _mm512_maskz_loadu_epi8(inside, q);
-        const uint64_t candidates = Candidates512(probes, q, inside, v0);
-        m->candidates[whole] = candidates;
-        m->lineFeeds[whole + 1] = _mm512_mask_cmpeq_epi8_mask(inside, v0, lf);
-        nul = nul || _mm512_mask_cmpeq_epi8_mask(inside, v0, _mm512_setzero_si512()) != 0;
-        nonEmpty |= uint64_t{candidates != 0} << whole;
-    }
-    uint64_t after = 0;
-    if (const char* const q = c + size; q < end) {
-        const size_t left = size_t(end - q);
-        const __mmask64 inside = left < 64 ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
-        after = _mm512_mask_cmpeq_epi8_mask(inside, _mm512_maskz_loadu_epi8(inside, q), lf);
-    }
-    m->lineFeeds[words + 1] = after;
-    FinishChunkMasks(c, words, last, nonEmpty, nul, m);
-}
-
-using ChunkMasker = void (*)(const char*, size_t, const char*, const char*, ChunkMasks*);
-
 // The marker lines of a block as its candidates come, in order. A candidate that holds a marker
 // text either falls in the line last found, adding its kinds, or begins the next line, unless the
 // filter drops that line.
@@ -415,12 +132,13 @@ struct LineGathering {
     size_t capacity;
     MonthFilter* filter;
     size_t found = 0;
-    MarkerLine open{nullptr, nullptr, 0, false};
+    MarkerLine open{nullptr, nullptr, 0, false, false};
     const char* passed = nullptr; // candidates before this need no look: their line is settled
 
     // The first byte of the line around the place at bit `bit` of word `w`: in that word or the
     // one before, as a short line's start nearly always is, chosen without a branch.
-    const char* LineStart(const char* c, const ChunkMasks& m, size_t w, unsigned bit) const {
+    const char* LineStart(const char* c, const marker_chunk::ChunkMasks& m, size_t w,
+                          unsigned bit) const {
         const uint64_t here = m.lineFeeds[w + 1] & ((uint64_t{1} << bit) - 1);
         const uint64_t back = uint64_t{0} - uint64_t{here == 0}; // all ones for the word before
         const uint64_t word = here | (m.lineFeeds[w] & back);
@@ -436,7 +154,8 @@ struct LineGathering {
     }
 
     // The byte after the LF that ends that line, looked for the same way.
-    const char* LineEnd(const char* c, const ChunkMasks& m, size_t w, unsigned bit) const {
+    const char* LineEnd(const char* c, const marker_chunk::ChunkMasks& m, size_t w,
+                        unsigned bit) const {
         const uint64_t here = m.lineFeeds[w + 1] & (~uint64_t{0} << bit);
         const uint64_t on = uint64_t{0} - uint64_t{here == 0}; // all ones for the word after
         const uint64_t word = here | (m.lineFeeds[w + 2] & on);
@@ -450,10 +169,10 @@ struct LineGathering {
         return lf ? static_cast<const char*>(lf) + 1 : end;
     }
 
-    // The candidates of one chunk; false once the batch is full. The open line is kept in a
-    // local, whose fields stay in registers: stored field by field and copied whole, it would
-    // cost a stalled load each time.
-    bool Take(const char* c, size_t size, const ChunkMasks& m) {
+    // The candidates of one chunk; false once the batch is full or ends with an unjudged line. The
+    // open line is kept in a local, whose fields stay in registers, rather than in the member,
+    // whose fields stored one by one and then read back whole would stall that read.
+    bool Take(const char* c, size_t size, const marker_chunk::ChunkMasks& m) {
         constexpr unsigned kBoth = kConnectionMarker | kSessionMarker;
         MarkerLine line = open;
         const char* settled = passed;
@@ -471,21 +190,26 @@ struct LineGathering {
                         settled = line.end;
                     continue;
                 }
-                MarkerLine next{LineStart(c, m, w, bit), LineEnd(c, m, w, bit), 0, false};
+                MarkerLine next{LineStart(c, m, w, bit), LineEnd(c, m, w, bit), 0, false, false};
                 // The chunk's own flag tells for a line within it, nearly every line.
                 const bool unsure = m.nul | (next.begin < c) | (next.end > c + size);
                 next.nul = __builtin_expect(unsure, 0) &&
                            std::memchr(next.begin, '\0', size_t(next.end - next.begin));
-                if (filter && Dropped(next, *filter)) {
-                    settled = next.end;
-                    continue;
+                if (filter && IsOnePiece(next)) {
+                    const MonthFilter::Verdict verdict = filter->Known(next.begin);
+                    if (verdict == MonthFilter::kRejected) {
+                        settled = next.end;
+                        continue;
+                    }
+                    next.unjudged = verdict == MonthFilter::kUnjudged;
                 }
                 next.kinds = KindsAt(from, anchor, end);
                 if (!next.kinds)
                     continue;
                 if (line.begin) {
                     lines[found++] = line;
-                    if (found == capacity) {
+                    // The caller judges an unjudged line's month before the search goes on.
+                    if (found == capacity || line.unjudged) {
                         room = false;
                         break;
                     }
@@ -501,71 +225,173 @@ struct LineGathering {
     }
 };
 
-size_t WideFindLines(ChunkMasker masker, const char* from, const char* end, MarkerLine* lines,
-                     size_t capacity, MonthFilter* filter) {
-    if (size_t(end - from) < kShortestTail || capacity == 0)
-        return 0;
-    // An anchor past this leaves too few bytes for any text; KindsAt checks each one exactly.
-    const char* const last = end - kShortestTail;
-    LineGathering gathering{from, end, lines, capacity, filter};
-    ChunkMasks masks;
-    masks.lineFeeds[0] = 0;
-    for (const char* c = from; c <= last; c += kChunkBytes) {
-        const size_t size = std::min(kChunkBytes, size_t(end - c));
-        masker(c, size, end, last, &masks);
-        if (!gathering.Take(c, size, masks))
-            return gathering.found;
-        masks.lineFeeds[0] = masks.lineFeeds[kChunkWords];
+// The machine forms of the chunk masks, each a vector of kLanes bytes (see chunk_masker.h).
+namespace scalar {
+struct V {
+    static constexpr size_t kLanes = 1;
+    using Vec = unsigned char;
+    using Mask = bool;
+    static Vec Load(const char* p) { return static_cast<unsigned char>(*p); }
+    static Vec LoadUpTo(const char* p, size_t) { return Load(p); }
+    static Vec Splat(char c) { return static_cast<unsigned char>(c); }
+    static Mask Eq(Vec a, Vec b) { return a == b; }
+    static Mask And(Mask a, Mask b) { return a & b; }
+    static Mask Or(Mask a, Mask b) { return a | b; }
+    static Vec Min(Vec a, Vec b) { return std::min(a, b); }
+    static uint64_t Bits(Mask m) { return m; }
+    static void Keep(Vec&) {}
+};
+#include "modemlog/chunk_masker.h"
+} // namespace scalar
+
+#ifdef __SSE2__
+namespace sse2 {
+struct V {
+    static constexpr size_t kLanes = 16;
+    using Vec = __m128i;
+    using Mask = __m128i;
+    static Vec Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static Vec LoadUpTo(const char* p, size_t) { return Load(p); }
+    static Vec Splat(char c) { return _mm_set1_epi8(c); }
+    static Mask Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
+    static Mask And(Mask a, Mask b) { return _mm_and_si128(a, b); }
+    static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm_min_epu8(a, b); }
+    static uint64_t Bits(Mask m) { return unsigned(_mm_movemask_epi8(m)); }
+    static void Keep(Vec& v) { asm("" : "+x"(v)); }
+};
+#include "modemlog/chunk_masker.h"
+} // namespace sse2
+#endif
+
+#ifdef __x86_64__
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+struct V {
+    static constexpr size_t kLanes = 32;
+    using Vec = __m256i;
+    using Mask = __m256i;
+    static Vec Load(const char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
-    if (gathering.open.begin)
-        lines[gathering.found++] = gathering.open;
-    return gathering.found;
-}
+    static Vec LoadUpTo(const char* p, size_t) { return Load(p); }
+    static Vec Splat(char c) { return _mm256_set1_epi8(c); }
+    static Mask Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
+    static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
+    static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm256_min_epu8(a, b); }
+    static uint64_t Bits(Mask m) { return unsigned(_mm256_movemask_epi8(m)); }
+    static void Keep(Vec& v) { asm("" : "+x"(v)); }
+};
+#include "modemlog/chunk_masker.h"
+} // namespace avx2
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx512bw,avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512bw,avx512f")
+#endif
+namespace avx512 {
+// A compare gives a bit per lane, and a load short of the lanes is masked, not cut.
+struct V {
+    static constexpr size_t kLanes = 64;
+    using Vec = __m512i;
+    using Mask = __mmask64;
+    static Vec Load(const char* p) { return _mm512_loadu_si512(p); }
+    static Vec LoadUpTo(const char* p, size_t n) {
+        // Masked even where all lanes are wanted, which the compiler would otherwise make a
+        // plain load: the word after a chunk often begins a page not yet read, which a plain
+        // load enters far more slowly.
+        __mmask64 lanes = n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+        asm("" : "+r"(lanes));
+        return _mm512_maskz_loadu_epi8(lanes, p);
+    }
+    static Vec Splat(char c) { return _mm512_set1_epi8(c); }
+    static Mask Eq(Vec a, Vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
+    static Mask And(Mask a, Mask b) { return a & b; }
+    static Mask Or(Mask a, Mask b) { return a | b; }
+    static Vec Min(Vec a, Vec b) { return _mm512_min_epu8(a, b); }
+    static uint64_t Bits(Mask m) { return m; }
+    static void Keep(Vec&) {}
+};
+#include "modemlog/chunk_masker.h"
+} // namespace avx512
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 // Asked while static objects are made, so the processor's features are read here first.
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 const bool kHasAvx512 = kHasAvx2 && __builtin_cpu_supports("avx512bw");
 #endif
 
+// The form's masker, or null where this build or processor has none.
+marker_chunk::ChunkMasker MaskerOf(SearchForm form) {
+    switch (form) {
+#ifdef __x86_64__
+    case SearchForm::kAvx512:
+        return kHasAvx512 ? avx512::MaskChunk<avx512::V> : nullptr;
+    case SearchForm::kAvx2:
+        return kHasAvx2 ? avx2::MaskChunk<avx2::V> : nullptr;
+#endif
+#ifdef __SSE2__
+    case SearchForm::kSse2:
+        return sse2::MaskChunk<sse2::V>;
+#endif
+    case SearchForm::kScalar:
+        return scalar::MaskChunk<scalar::V>;
+    default:
+        return nullptr;
+    }
+}
+
+// The widest form this processor runs.
+const marker_chunk::ChunkMasker kWidest = [] {
+    for (const SearchForm form : kSearchForms) {
+        if (const marker_chunk::ChunkMasker masker = MaskerOf(form))
+            return masker;
+    }
+    return MaskerOf(SearchForm::kScalar);
+}();
+
+size_t FindLines(marker_chunk::ChunkMasker masker, const char* from, const char* end,
+                 MarkerLine* lines, size_t capacity, MonthFilter* filter) {
+    if (size_t(end - from) < kShortestTail || capacity == 0)
+        return 0;
+    // An anchor past this leaves too few bytes for any text; KindsAt checks each one exactly.
+    const char* const last = end - kShortestTail;
+    LineGathering gathering{from, end, lines, capacity, filter};
+    marker_chunk::ChunkMasks masks;
+    masks.lineFeeds[0] = 0;
+    for (const char* c = from; c <= last; c += kChunkBytes) {
+        const size_t size = std::min(kChunkBytes, size_t(end - c));
+        masker(c, size, end, last, &masks);
+        if (!gathering.Take(c, size, masks))
+            return gathering.found;
+        masks.lineFeeds[0] = masks.lineFeeds[marker_chunk::kChunkWords];
+    }
+    if (gathering.open.begin)
+        lines[gathering.found++] = gathering.open;
+    return gathering.found;
+}
+
 } // namespace
 
 MarkerHit FindMarkerText(const char* begin, const char* from, const char* end) {
-    const char* p = from;
-#ifdef __x86_64__
-    if (kHasAvx2) {
-        Step step = NextWideStep(p, end);
-        for (; step.mask; step = NextWideStep(step.at + 32, end)) {
-            const MarkerHit hit = CheckCandidates(begin, step.at, step.mask, end);
-            if (hit.anchor)
-                return hit;
-        }
-        p = step.at;
-    }
-#endif
-#ifdef __SSE2__
-    // Each of the sixteen places of a step is a candidate when either run's first and last bytes
-    // stand there and at the run's distance; the rare candidate is then checked whole.
-    const __m128i conn0 = _mm_set1_epi8(kConnectionRun.bytes[0]);
-    const __m128i connLast = _mm_set1_epi8(kConnectionRun.bytes[kConnLast]);
-    const __m128i sess0 = _mm_set1_epi8(kSessionRun.bytes[0]);
-    const __m128i sessLast = _mm_set1_epi8(kSessionRun.bytes[kSessLast]);
-    for (; size_t(end - p) >= 16 + kLastProbe; p += 16) {
-        const auto at = [p](size_t offset) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
-        };
-        const __m128i v0 = at(0);
-        const __m128i conn =
-            _mm_and_si128(_mm_cmpeq_epi8(v0, conn0), _mm_cmpeq_epi8(at(kConnLast), connLast));
-        const __m128i sess =
-            _mm_and_si128(_mm_cmpeq_epi8(v0, sess0), _mm_cmpeq_epi8(at(kSessLast), sessLast));
-        if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(conn, sess)))) {
-            const MarkerHit hit = CheckCandidates(begin, p, mask, end);
-            if (hit.anchor)
-                return hit;
-        }
-    }
-#endif
-    for (; end - p >= static_cast<std::ptrdiff_t>(kShortestTail); ++p) {
+    for (const char* p = from; end - p >= static_cast<std::ptrdiff_t>(kShortestTail); ++p) {
         if (!MayBeAnchor(p))
             continue;
         if (const unsigned kinds = KindsAt(begin, p, end))
@@ -576,39 +402,29 @@ MarkerHit FindMarkerText(const char* begin, const char* from, const char* end) {
 
 size_t FindMarkerLines(const char* from, const char* end, MarkerLine* lines, size_t capacity,
                        MonthFilter* filter) {
-#ifdef __x86_64__
-    if (kHasAvx512)
-        return WideFindLines(Wide512ChunkMasks, from, end, lines, capacity, filter);
-#endif
-    return FindMarkerLinesAvx2(from, end, lines, capacity, filter);
+    return FindLines(kWidest, from, end, lines, capacity, filter);
 }
 
-size_t FindMarkerLinesAvx2(const char* from, const char* end, MarkerLine* lines, size_t capacity,
-                           MonthFilter* filter) {
-#ifdef __x86_64__
-    if (kHasAvx2)
-        return WideFindLines(WideChunkMasks, from, end, lines, capacity, filter);
-#endif
-    return FindMarkerLinesNarrow(from, end, lines, capacity, filter);
+bool CanRun(SearchForm form) {
+    return MaskerOf(form) != nullptr;
 }
 
-size_t FindMarkerLinesNarrow(const char* from, const char* end, MarkerLine* lines, size_t capacity,
-                             MonthFilter* filter) {
-    size_t found = 0;
-    for (MarkerHit hit; found < capacity && (hit = FindMarkerText(from, from, end)).anchor;) {
-        const void* before = memrchr(from, '\n', size_t(hit.anchor - from));
-        MarkerLine& line = lines[found];
-        line.begin = before ? static_cast<const char*>(before) + 1 : from;
-        const void* lf = std::memchr(hit.anchor, '\n', size_t(end - hit.anchor));
-        line.end = lf ? static_cast<const char*>(lf) + 1 : end; // no LF left: rewritten meanwhile
-        line.kinds = hit.kinds;
-        while (line.kinds != (kConnectionMarker | kSessionMarker) &&
-               (hit = FindMarkerText(line.begin, hit.anchor + 1, line.end)).anchor)
-            line.kinds |= hit.kinds;
-        line.nul = std::memchr(line.begin, '\0', size_t(line.end - line.begin)) != nullptr;
-        from = line.end;
-        if (!filter || !Dropped(line, *filter))
-            ++found;
+const char* NameOf(SearchForm form) {
+    switch (form) {
+    case SearchForm::kAvx512:
+        return "AVX512BW";
+    case SearchForm::kAvx2:
+        return "AVX2";
+    case SearchForm::kSse2:
+        return "SSE2";
+    case SearchForm::kScalar:
+        return "Scalar";
     }
-    return found;
+    return "";
+}
+
+size_t FindMarkerLinesIn(SearchForm form, const char* from, const char* end, MarkerLine* lines,
+                         size_t capacity, MonthFilter* filter) {
+    const marker_chunk::ChunkMasker masker = MaskerOf(form);
+    return masker ? FindLines(masker, from, end, lines, capacity, filter) : 0;
 }

@@ -27,12 +27,20 @@ public:
         return m_monthMayCount;
     }
 
-    // MayCount for ten bytes of a line that holds no NUL. A stamp whose month and year bytes are
-    // those last judged has digits there, so the month's answer stands without a test of each.
-    bool MayCountNulFree(const char* line) {
+    enum Verdict { kMayCount, kRejected, kUnjudged };
+
+    // MayCount for ten bytes of a line that holds no NUL, as far as it is known without judging a
+    // month: kUnjudged where the stamp's month is not the one last judged. Reads the line and
+    // nothing else, so that a search of a mapped file can ask it where a fault may end the read.
+    // A stamp whose month and year bytes are those last judged has digits there, so the month's
+    // answer stands without a test of each.
+    Verdict Known(const char* line) const {
         if (Key(line) == m_monthKey)
-            return m_monthMayCount;
-        return MayCount(line);
+            return m_monthMayCount ? kMayCount : kRejected;
+        if (!IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[6]) || !IsDigit(line[7]) ||
+            !IsDigit(line[8]) || !IsDigit(line[9]))
+            return kMayCount;
+        return kUnjudged;
     }
 
 private:

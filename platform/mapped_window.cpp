@@ -1,6 +1,7 @@
 #include "platform/mapped_window.h"
 
 #include <algorithm>
+#include <csetjmp>
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -8,23 +9,23 @@
 
 #include "platform/syscalls.h"
 
-namespace mapped_window_detail {
-
-Guard*& CurrentGuard() {
-    static thread_local Guard* current = nullptr;
-    return current;
-}
-
-} // namespace mapped_window_detail
-
 namespace {
+
+// Where a fault on [begin, end) jumps to; one per thread at a time.
+struct Guard {
+    sigjmp_buf jump;
+    const char* begin;
+    const char* end;
+};
+
+thread_local Guard* t_guard = nullptr;
 
 struct sigaction g_previous;
 
 // A fault inside a guarded read of its window ends that read; any other is handled as it would
 // have been without us.
 void OnBusError(int signal, siginfo_t* info, void* context) {
-    mapped_window_detail::Guard* guard = mapped_window_detail::CurrentGuard();
+    Guard* const guard = t_guard;
     const char* at = static_cast<const char*>(info->si_addr);
     if (guard && at >= guard->begin && at < guard->end)
         siglongjmp(guard->jump, 1);
@@ -81,4 +82,19 @@ void MappedWindow::Unmap() {
     m_length = 0;
     m_begin = nullptr;
     m_size = 0;
+}
+
+bool GuardedRead(const MappedWindow& window, void (*read)(void* context), void* context) {
+    Guard guard;
+    guard.begin = window.pagesBegin();
+    guard.end = window.pagesEnd();
+    // The signal is not blocked while its handler runs, so the mask needs no restoring here.
+    if (sigsetjmp(guard.jump, 0) != 0) {
+        t_guard = nullptr;
+        return false;
+    }
+    t_guard = &guard;
+    read(context);
+    t_guard = nullptr;
+    return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 
-// The size and alignment of a large page; windows that end on one are mapped the fastest.
+// The size and alignment of a large page: a window that begins and ends on one has the large
+// folios of a file read back from disk mapped whole.
 constexpr int64_t kMappingAlignment = 2 << 20;
 
 // A read-only view of part of an open file, searched where its pages lie rather than read into a
@@ -36,34 +36,8 @@ private:
     size_t m_size = 0;
 };
 
-namespace mapped_window_detail {
-
-// Where a fault on [begin, end) jumps to; one per thread at a time.
-struct Guard {
-    sigjmp_buf jump;
-    const char* begin;
-    const char* end;
-};
-
-Guard*& CurrentGuard();
-
-} // namespace mapped_window_detail
-
-// Runs `read`, which reads bytes of the window; false when one of them faulted. `read` must own
-// nothing that a jump out of it would leave behind: no allocation, no lock, no object with a
-// destructor still to run.
-template <typename Read> bool GuardedRead(const MappedWindow& window, Read&& read) {
-    mapped_window_detail::Guard guard;
-    guard.begin = window.pagesBegin();
-    guard.end = window.pagesEnd();
-    mapped_window_detail::Guard*& current = mapped_window_detail::CurrentGuard();
-    // The signal is not blocked while its handler runs, so the mask needs no restoring here.
-    if (sigsetjmp(guard.jump, 0) != 0) {
-        current = nullptr;
-        return false;
-    }
-    current = &guard;
-    read();
-    current = nullptr;
-    return true;
-}
+// Runs read(context), which reads bytes of the window; false when one of them faulted, which ends
+// it where it stands. So `read` and all it calls must hold nothing that a jump out of them would
+// leave behind: no allocation, no lock, no object with a destructor still to run. The scan's
+// reads are in modemlog/window_reads.cpp, whose callees a test lists.
+bool GuardedRead(const MappedWindow& window, void (*read)(void* context), void* context);

@@ -13,11 +13,14 @@
 
 #include <cstdio>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "modemlog/compaction.h"
 #include "modemlog/connection_scan.h"
+#include "modemlog/marker_scanner.h"
 #include "platform/text_stream.h"
 #include "support/child_process.h"
 #include "support/fault_plan.h"
@@ -254,6 +257,59 @@ TEST(FastPath, ALogCutShortByAnotherProgramWhileSearchedCountsWhatIsLeft) {
         ASSERT_TRUE(cut) << "the log was never mapped, or not cut";
         EXPECT_EQ(total, ReferenceConnectionTime(left, kJuneFrom, kJuneTo));
     }
+}
+
+// The marker lines handed on, as compaction writes them; before the first, `first` runs once.
+class CompactionText : public MarkerVisitor {
+public:
+    explicit CompactionText(std::function<void()> first) : m_first(std::move(first)) {}
+
+    void Piece(const char*, bool, bool) override {}
+    void WholeLine(const char* piece, size_t size, bool, bool) override {
+        First();
+        m_text.append(piece, size - 1).append("\r\n");
+    }
+    void LineBytes(const char* data, size_t size) override { m_line.append(data, size); }
+    void LineEnd(bool hadMarker) override {
+        First();
+        if (hadMarker)
+            m_text.append(m_line, 0, m_line.size() - 1).append("\r\n");
+        m_line.clear();
+    }
+
+    const std::string& text() const { return m_text; }
+
+private:
+    void First() {
+        if (m_first)
+            std::exchange(m_first, {})();
+    }
+
+    std::function<void()> m_first;
+    std::string m_text, m_line;
+};
+
+// Another program cuts the log short in the middle of the window being searched, once the scan
+// has handed on its first lines: the scan goes on from the first line it has not handed on, and
+// hands on what a reading of what is left gives, no line twice and none lost.
+TEST(FastPath, ALogCutShortWhileItsWindowIsHandedOnGivesWhatIsLeft) {
+    TempDir dir;
+    const std::string path = dir.File("modem.txt"), left = dir.File("left.txt");
+    const std::string log = LongJuneLog();
+    const size_t keep = log.rfind('\n', (2u << 20) + 5000) + 1;
+    WriteFileBytes(left, log.substr(0, keep));
+    WriteFileBytes(path, log);
+    bool cut = false;
+    CompactionText copy([&] {
+        cut = RunChild({"/usr/bin/truncate", "-s", std::to_string(keep), path}, {}).status == 0;
+    });
+    TextStream stream;
+    ASSERT_TRUE(stream.Open(path, "rt"));
+    EXPECT_TRUE(ScanMarkers(stream, copy));
+    ASSERT_TRUE(cut);
+    std::string expected;
+    ASSERT_TRUE(ReferenceCompaction(left, &expected));
+    EXPECT_EQ(copy.text(), expected);
 }
 
 // Where the pages cannot be mapped, the log is read; where a page faults and the read of it then

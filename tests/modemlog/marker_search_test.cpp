@@ -18,6 +18,11 @@
 #include "support/sjis.h"
 #include "support/temp_dir.h"
 
+// A form's name where a failing test names its parameter.
+static void PrintTo(SearchForm form, std::ostream* out) {
+    *out << NameOf(form);
+}
+
 namespace {
 
 struct Found {
@@ -88,8 +93,7 @@ TEST(MarkerSearch, TheTableHoldsTheDriversTexts) {
     }
 }
 
-// Every text at every place of a range longer than two wide steps, so that it falls in every
-// lane of the wide and the narrow step and in the byte-wise rest, and is cut by either bound.
+// Every text at every place of a range, whose bounds may cut it.
 TEST(MarkerSearch, FindsEveryTextAtEveryPlace) {
     for (const MarkerText& m : kMarkerTexts) {
         const std::string text(m.text, m.size);
@@ -179,13 +183,22 @@ std::vector<LineFound> PlainLines(const std::string& lines) {
     return found;
 }
 
-using LineFinder = size_t (*)(const char*, const char*, MarkerLine*, size_t, MonthFilter*);
+// Each machine form of the search on its own, skipped by name where this processor lacks it.
+class MarkerLineSearch : public testing::TestWithParam<SearchForm> {
+protected:
+    void SetUp() override {
+        if (!CanRun(GetParam()))
+            GTEST_SKIP() << "this processor cannot run the " << NameOf(GetParam()) << " search";
+    }
+};
 
-// Every way the search runs: the processor's widest, AVX2 and narrow.
-const LineFinder kLineFinders[] = {FindMarkerLines, FindMarkerLinesAvx2, FindMarkerLinesNarrow};
+INSTANTIATE_TEST_SUITE_P(Forms, MarkerLineSearch, testing::ValuesIn(kSearchForms),
+                         [](const testing::TestParamInfo<SearchForm>& form) {
+                             return std::string(NameOf(form.param));
+                         });
 
 // In batches of `batch` lines, each search going on from the last line found.
-std::vector<LineFound> LineSearch(LineFinder find, const std::string& lines, size_t batch,
+std::vector<LineFound> LineSearch(SearchForm form, const std::string& lines, size_t batch,
                                   MonthFilter* filter = nullptr) {
     std::string padded = lines;
     while (padded.size() < lines.size() + kMarkerSearchSlack)
@@ -195,18 +208,22 @@ std::vector<LineFound> LineSearch(LineFinder find, const std::string& lines, siz
     std::vector<LineFound> found;
     std::vector<MarkerLine> got(batch);
     for (const char* from = begin;;) {
-        const size_t n = find(from, end, got.data(), batch, filter);
-        for (size_t i = 0; i < n; ++i)
+        const size_t n = FindMarkerLinesIn(form, from, end, got.data(), batch, filter);
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_TRUE(!got[i].unjudged || (filter && i == n - 1)) << "line " << i << " of " << n;
+            if (got[i].unjudged && !filter->MayCount(got[i].begin))
+                continue;
             found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin), got[i].kinds,
                              got[i].nul});
-        if (n < batch || found.size() > lines.size())
+        }
+        if (!SearchGoesOn(got.data(), n, batch) || found.size() > lines.size())
             break;
         from = got[n - 1].end;
     }
     return found;
 }
 
-TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
+TEST_P(MarkerLineSearch, FindsTheLinesThatHoldTexts) {
     const std::string fragments[] = {
         Sjis(u8"接続が確立しました。"),
         Sjis(u8"接続を確立しました。"),
@@ -232,9 +249,25 @@ TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
         lines += "\n";
         SCOPED_TRACE(seed);
         const std::vector<LineFound> want = PlainLines(lines);
-        for (const size_t batch : {1, 2, 64}) {
-            for (const LineFinder find : kLineFinders)
-                ASSERT_EQ(LineSearch(find, lines, batch), want) << "batch " << batch;
+        for (const size_t batch : {1, 2, 64})
+            ASSERT_EQ(LineSearch(GetParam(), lines, batch), want) << "batch " << batch;
+    }
+}
+
+// Every text at every place of one line of every length up to past two words, so that it falls
+// in every lane of each form, in a last word cut short and across the word after.
+TEST_P(MarkerLineSearch, FindsEveryTextAtEveryPlaceOfALine) {
+    for (const MarkerText& m : kMarkerTexts) {
+        const std::string text(m.text, m.size);
+        SCOPED_TRACE(text);
+        for (size_t size = m.size; size <= 200; size += 3) {
+            for (size_t at = 0; at + m.size <= size; ++at) {
+                std::string line = Filler(size, unsigned(size * 131 + at));
+                line.replace(at, m.size, text);
+                line += "\n";
+                SCOPED_TRACE(testing::Message() << "at " << at << " of " << size);
+                ASSERT_EQ(LineSearch(GetParam(), line, 1), PlainLines(line));
+            }
         }
     }
 }
@@ -242,7 +275,7 @@ TEST(MarkerSearch, FindsTheLinesThatHoldTexts) {
 // The wide search takes a block in chunks of 4096 bytes and words of 64, and finds a line's ends
 // in the word of its marker or the next one out: marker lines of every length, moved byte by
 // byte across those edges, with lines longer than two words and ones far longer than a chunk.
-TEST(MarkerSearch, FindsLinesAcrossWordAndChunkEdges) {
+TEST_P(MarkerLineSearch, FindsLinesAcrossWordAndChunkEdges) {
     const std::string texts[] = {Sjis(u8"接続が確立しました。"), Sjis(u8"ｾｯｼｮﾝの統計"),
                                  Sjis(u8"セッションの統計"), Sjis(u8"回線の統計"),
                                  Sjis(u8"接続を確立しています。")};
@@ -265,17 +298,15 @@ TEST(MarkerSearch, FindsLinesAcrossWordAndChunkEdges) {
         const std::string lines = std::string(shift, 'p') + "\n" + body;
         SCOPED_TRACE(testing::Message() << "shift " << shift);
         const std::vector<LineFound> want = PlainLines(lines);
-        for (const size_t batch : {1, 7, 64}) {
-            for (const LineFinder find : kLineFinders)
-                ASSERT_EQ(LineSearch(find, lines, batch), want) << "batch " << batch;
-        }
+        for (const size_t batch : {1, 7, 64})
+            ASSERT_EQ(LineSearch(GetParam(), lines, batch), want) << "batch " << batch;
     }
 }
 
 // A filter drops a line that is one piece (at most 255 bytes read in text mode, CR LF as one, no
 // NUL) when it rejects the stamp there; a longer line or one with a NUL goes on, since a later
 // piece, with a stamp of its own, may hold the marker.
-TEST(MarkerSearch, FilterDropsOnlyLinesOfOnePieceThatItRejects) {
+TEST_P(MarkerLineSearch, FilterDropsOnlyLinesOfOnePieceThatItRejects) {
     ScopedTimeZone zone("UTC");
     TimeValueConverter june(Utc(1998, 6, 1, 0, 0, 0), Utc(1998, 6, 30, 23, 59, 59));
     MonthFilter filter(june);
@@ -312,10 +343,8 @@ TEST(MarkerSearch, FilterDropsOnlyLinesOfOnePieceThatItRejects) {
         lines += c.bytes;
     }
     ASSERT_LT(want.size(), cases.size());
-    for (const size_t batch : {1, 64}) {
-        for (const LineFinder find : kLineFinders)
-            EXPECT_EQ(LineSearch(find, lines, batch, &filter), want) << "batch " << batch;
-    }
+    for (const size_t batch : {1, 64})
+        EXPECT_EQ(LineSearch(GetParam(), lines, batch, &filter), want) << "batch " << batch;
 }
 
 } // namespace

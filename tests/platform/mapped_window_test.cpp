@@ -15,6 +15,22 @@
 
 namespace {
 
+// The window's bytes [at, at + size) copied to `to` in one guarded read.
+bool GuardedCopy(const MappedWindow& window, size_t at, size_t size, char* to) {
+    struct Copy {
+        const char* from;
+        size_t size;
+        char* to;
+    } copy{window.begin() + at, size, to};
+    return GuardedRead(
+        window,
+        [](void* context) {
+            const Copy& c = *static_cast<const Copy*>(context);
+            std::memcpy(c.to, c.from, c.size);
+        },
+        &copy);
+}
+
 class MappedWindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -61,8 +77,8 @@ TEST_F(MappedWindowTest, HoldsTheFilesBytesFromAnyOffset) {
         MappedWindow window;
         ASSERT_TRUE(window.Map(fd, int64_t(c.offset), c.size));
         ASSERT_EQ(size_t(window.end() - window.begin()), c.size);
-        std::string seen;
-        EXPECT_TRUE(GuardedRead(window, [&] { seen.assign(window.begin(), c.size); }));
+        std::string seen(c.size, '\0');
+        EXPECT_TRUE(GuardedCopy(window, 0, c.size, seen.data()));
         EXPECT_EQ(seen, bytes.substr(c.offset, c.size));
     }
     close(fd);
@@ -76,9 +92,9 @@ TEST_F(MappedWindowTest, BytesThatAnotherProgramCutAwayEndTheGuardedReadAlone) {
     // Twice, for a jump out of the handler must leave it ready for the next fault.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_TRUE(GuardedRead(window, [&] { std::memcpy(first, window.begin(), sizeof first); }));
+        EXPECT_TRUE(GuardedCopy(window, 0, sizeof first, first));
         EXPECT_EQ(std::string(first, sizeof first), m_bytes.substr(1, sizeof first));
-        EXPECT_FALSE(GuardedRead(window, [&] { gone = window.begin()[3 * 4096]; }));
+        EXPECT_FALSE(GuardedCopy(window, 3 * 4096, 1, &gone));
     }
     (void)gone;
 }
