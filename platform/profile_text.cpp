@@ -135,8 +135,8 @@ std::optional<std::string_view> SectionName(std::string_view line) {
     return Trim(line.substr(1, close - 1));
 }
 
-Location Locate(std::string_view text, const std::vector<ProfileLine>& lines, std::string_view section,
-                std::string_view key) {
+Location Locate(std::string_view text, const std::vector<ProfileLine>& lines,
+                std::string_view section, std::string_view key) {
     section = Trim(section);
     key = Trim(key);
     Location where;
@@ -262,8 +262,8 @@ std::optional<std::string> ProfileValue(std::string_view text,
     return Lookup(text, lines, section, key);
 }
 
-std::string WithProfileValue(std::string_view text, std::string_view section,
-                             std::string_view key, std::string_view value) {
+std::string WithProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                             std::string_view value) {
     return WithValue(text, section, key, value);
 }
 

@@ -27,8 +27,8 @@ std::optional<std::string> ProfileValue(std::string_view text,
 // The text with the key's value stored, every other line kept; the section or key is added where
 // it is missing, in the text's own line ends. A value that reads as the one to store is left as it
 // stands.
-std::string WithProfileValue(std::string_view text, std::string_view section,
-                             std::string_view key, std::string_view value);
+std::string WithProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                             std::string_view value);
 
 // What a missing key reads as: the default cut as a value is, without the spaces at its end.
 std::string ProfileDefault(std::string_view defaultText);
