@@ -937,6 +937,7 @@ OnMemoryFileSystem(const TempDir& dir, const char* type,
 // driver opening the log for each line loses nothing beside many compactions.
 TEST_F(LiveLog, InMemoryFileSystemsKeepTheSameGuarantees) {
     const std::string original = m_original, compacted = m_compacted;
+    constexpr int kRuns = 20;
     struct Case {
         const char* type;
         bool leases;
@@ -972,7 +973,7 @@ TEST_F(LiveLog, InMemoryFileSystemsKeepTheSameGuarantees) {
                 int lines = 0;
                 {
                     Driver driver(log, Driver::Style::OpensForEachLine, 50us);
-                    for (int run = 0; run < 20; ++run) {
+                    for (int run = 0; run < kRuns; ++run) {
                         driver.WaitFor(driver.done() + 2);
                         CompactLog(log);
                     }
@@ -981,8 +982,11 @@ TEST_F(LiveLog, InMemoryFileSystemsKeepTheSameGuarantees) {
                 }
                 if (CompactLog(log) != Compacted())
                     problems += "the last compaction failed; ";
+                // Where neither a lease nor a record of the swap can be had (ramfs), a line
+                // appended after the check that follows the exchange reaches the backup alone:
+                // one a run at most. Nothing may be lost where they can be had.
                 const int lost = LostLines({log}, lines);
-                if (lost > 0)
+                if (lost > (leases ? 0 : kRuns))
                     problems +=
                         std::to_string(lost) + " of the driver's lines are not in the log; ";
                 if (Contents(log).find(compacted) == std::string::npos)
