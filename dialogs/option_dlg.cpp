@@ -24,12 +24,6 @@ template <class Rules> auto Tie(Rules& rules) {
                     rules.m_nEndDay, rules.m_strEndDay);
 }
 
-// The snapshot taken on opening, in the same order.
-auto TieSaved(COptionDlg& dlg) {
-    return std::tie(dlg.m_nSavedStartMonth, dlg.m_nSavedStartDay, dlg.m_strSavedStartDay,
-                    dlg.m_nSavedEndMonth, dlg.m_nSavedEndDay, dlg.m_strSavedEndDay);
-}
-
 } // namespace
 
 PeriodRules COptionDlg::Rules() const {
@@ -58,7 +52,7 @@ BOOL COptionDlg::OnInitDialog() {
         DisableInputMethod(GetDlgItem(id));
         TypeHalfWidthDigits(GetDlgItem(id));
     }
-    TieSaved(*this) = Tie(*this);
+    m_savedRules = Rules();
     return TRUE;
 }
 
@@ -74,6 +68,6 @@ void COptionDlg::OnOK() {
 }
 
 void COptionDlg::OnCancel() {
-    Tie(*this) = TieSaved(*this);
+    SetRules(m_savedRules);
     CDialog::OnCancel();
 }

@@ -18,12 +18,7 @@ public:
     BOOL OnInitDialog() override;
 
     // The rules found on opening, put back by Cancel.
-    int32_t m_nSavedEndDay = -1;
-    int32_t m_nSavedEndMonth = -1;
-    int32_t m_nSavedStartDay = -1;
-    int32_t m_nSavedStartMonth = -1;
-    std::string m_strSavedEndDay;
-    std::string m_strSavedStartDay;
+    PeriodRules m_savedRules;
 
     int32_t m_nStartDay = -1;
     int32_t m_nStartMonth = -1;

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,6 +22,23 @@ std::string IniFile(const std::string& appName) {
     return appName + ".INI";
 }
 
+// Each rule once, as the settings file names it, in the order its keys are stored; a rule is a
+// number or a text. The defaults are DefaultPeriodRules().
+struct RuleKey {
+    const char* name;
+    int32_t PeriodRules::*number;
+    std::string PeriodRules::*text;
+};
+
+constexpr RuleKey kRuleKeys[] = {
+    {"StartMonth", &PeriodRules::m_nStartMonth, nullptr},
+    {"StartDay", &PeriodRules::m_nStartDay, nullptr},
+    {"StartDaySpecified", nullptr, &PeriodRules::m_strStartDay},
+    {"EndMonth", &PeriodRules::m_nEndMonth, nullptr},
+    {"EndDay", &PeriodRules::m_nEndDay, nullptr},
+    {"EndDaySpecified", nullptr, &PeriodRules::m_strEndDay},
+};
+
 } // namespace
 
 std::string DefaultLogPath() {
@@ -38,13 +57,12 @@ Settings LoadSettings(const std::string& appName) {
     settings.savedLogFile = profile.GetString(appName, "LogFile", "");
     settings.logFile = settings.savedLogFile.empty() ? defaultLogFile : settings.savedLogFile;
     const PeriodRules defaults = DefaultPeriodRules();
-    PeriodRules& rules = settings.rules;
-    rules.m_nStartMonth = profile.GetInt(appName, "StartMonth", defaults.m_nStartMonth);
-    rules.m_nStartDay = profile.GetInt(appName, "StartDay", defaults.m_nStartDay);
-    rules.m_strStartDay = profile.GetString(appName, "StartDaySpecified", defaults.m_strStartDay);
-    rules.m_nEndMonth = profile.GetInt(appName, "EndMonth", defaults.m_nEndMonth);
-    rules.m_nEndDay = profile.GetInt(appName, "EndDay", defaults.m_nEndDay);
-    rules.m_strEndDay = profile.GetString(appName, "EndDaySpecified", defaults.m_strEndDay);
+    for (const RuleKey& key : kRuleKeys) {
+        if (key.number)
+            settings.rules.*key.number = profile.GetInt(appName, key.name, defaults.*key.number);
+        else
+            settings.rules.*key.text = profile.GetString(appName, key.name, defaults.*key.text);
+    }
     return settings;
 }
 
@@ -55,17 +73,15 @@ bool SaveSettings(const std::string& appName, const Settings& settings) {
     // A number stored the way its writer wrote it ("01", "0x1") and still reading as the rule
     // stays as it stands.
     const PrivateProfileSnapshot profile(IniFile(appName));
-    const auto number = [&](const char* key, int32_t value) {
-        if (profile.GetInt(appName, key, ~value) != value)
-            keys.emplace_back(key, std::to_string(value));
-    };
-    const PeriodRules& rules = settings.rules;
-    number("StartMonth", rules.m_nStartMonth);
-    number("StartDay", rules.m_nStartDay);
-    keys.emplace_back("StartDaySpecified", rules.m_strStartDay);
-    number("EndMonth", rules.m_nEndMonth);
-    number("EndDay", rules.m_nEndDay);
-    keys.emplace_back("EndDaySpecified", rules.m_strEndDay);
+    for (const RuleKey& key : kRuleKeys) {
+        if (!key.number) {
+            keys.emplace_back(key.name, settings.rules.*key.text);
+            continue;
+        }
+        const int32_t value = settings.rules.*key.number;
+        if (profile.GetInt(appName, key.name, ~value) != value)
+            keys.emplace_back(key.name, std::to_string(value));
+    }
     // One replacement of the file, so that an instance saving at the same time cannot mix its
     // rules with ours.
     return WritePrivateProfileKeys(appName, keys, IniFile(appName));
