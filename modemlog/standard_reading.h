@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "platform/time_value.h"
+
+// The local standard-time reading that MakeTimeValue turns into `value`: the clock the log's
+// stamps are read on. Where the zone repeated a reading, either; where no reading gives the value
+// (only about a change of the zone's standard offset), the nearest the search found.
+struct tm StandardReading(TimeValue value);
+
+// Seconds since 1970 of StandardReading(value) as if it were UTC: the wall clock, as one number.
+int64_t StandardWallClock(TimeValue value);
+
+// "1998-06-10T21:00:00": StandardReading(value) as text.
+std::string ReadingText(TimeValue value);
