@@ -5,10 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/call_formats.h"
 #include "app/report_formats.h"
 #include "app/terminal_text.h"
 #include "framework/cwinthread.h"
 #include "modemlog/calculate.h"
+#include "modemlog/call_list.h"
 #include "modemlog/compaction.h"
 #include "modemlog/log_size.h"
 #include "modemlog/messages.h"
@@ -24,6 +26,8 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  calc YEAR [MONTH]           the connection time of the month, or of the whole year\n"
     "  report YEAR [--tsv|--json]  every month's period and total, then the whole year's\n"
+    "  calls YEAR [MONTH] [--tsv|--json]\n"
+    "                              each call of the month, or of the whole year, and its time\n"
     "  compact                     reduce the log to its connection and session lines\n"
     "  size                        the log's size in kilobytes\n"
     "\n"
@@ -135,6 +139,10 @@ std::string CheckOperands(const Arguments& args, size_t least, size_t most, cons
     return {};
 }
 
+bool TakesFormats(const std::string& command) {
+    return command == "report" || command == "calls";
+}
+
 std::string CheckArguments(const Arguments& args) {
     if (args.command.empty())
         return "a command is missing";
@@ -143,12 +151,14 @@ std::string CheckArguments(const Arguments& args) {
         error = CheckOperands(args, 1, 2, "a YEAR and an optional MONTH");
     else if (args.command == "report")
         error = CheckOperands(args, 1, 1, "a YEAR");
+    else if (args.command == "calls")
+        error = CheckOperands(args, 1, 2, "a YEAR and an optional MONTH");
     else if (args.command == "compact" || args.command == "size")
         error = CheckOperands(args, 0, 0, "");
     else
         return "unknown command '" + args.command + "'";
-    if (error.empty() && !args.formatOption.empty() && args.command != "report")
-        error = "option '" + args.formatOption + "' is for 'report' only";
+    if (error.empty() && !args.formatOption.empty() && !TakesFormats(args.command))
+        error = "option '" + args.formatOption + "' is for 'report' and 'calls' only";
     return error;
 }
 
@@ -166,6 +176,26 @@ int Report(const std::string& log, const std::string& year, const PeriodRules& r
         break;
     case ReportFormat::Json:
         PrintText(stdout, ReportJson(report));
+        break;
+    }
+    return Finish(0);
+}
+
+int Calls(const std::string& log, const std::vector<std::string>& operands,
+          const PeriodRules& rules, ReportFormat format) {
+    const CallList list =
+        ListCalls(log, operands[0], operands.size() > 1 ? operands[1] : std::string(), rules);
+    if (!list.outcome.succeeded)
+        return Show(list.outcome);
+    switch (format) {
+    case ReportFormat::Table:
+        PrintText(stdout, CallsTable(list));
+        break;
+    case ReportFormat::Tsv:
+        PrintText(stdout, CallsTsv(list.calls));
+        break;
+    case ReportFormat::Json:
+        PrintText(stdout, CallsJson(list));
         break;
     }
     return Finish(0);
@@ -209,6 +239,8 @@ int RunCommandLine(int argc, char** argv) {
                               settings.rules));
     if (args.command == "report")
         return Report(log, args.operands[0], settings.rules, args.format);
+    if (args.command == "calls")
+        return Calls(log, args.operands, settings.rules, args.format);
     if (args.command == "compact")
         return Show(CompactLog(log));
     return Size(log);

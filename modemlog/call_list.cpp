@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "modemlog/messages.h"
+#include "modemlog/standard_reading.h"
+
 CallList ListCalls(const std::string& logPath, const std::string& yearText,
                    const std::string& monthText, const PeriodRules& rules,
                    const std::function<void()>& beginWait) {
@@ -16,8 +19,8 @@ CallList ListCalls(const std::string& logPath, const std::string& yearText,
 
     std::vector<Call> calls;
     if (std::optional<Outcome> failure = ReadLog(logPath, beginWait, [&](TextStream& log) {
-            calls = std::move(
-                ScanCalls(log, {ScanPeriod{check.seconds.first, check.seconds.last}})[0]);
+            calls =
+                std::move(ScanCalls(log, {ScanPeriod{check.seconds.first, check.seconds.last}})[0]);
         })) {
         list.outcome = *failure;
         return list;
@@ -48,4 +51,21 @@ YearCalls ListYearCalls(const std::string& logPath, const std::string& yearText,
             year.calls[i] = std::move(scanned[next++]);
     }
     return year;
+}
+
+std::string CutText(const Call& call) {
+    if (call.cutAtStart)
+        return kCutAtStart;
+    if (call.cutAtEnd)
+        return kCutAtEnd;
+    return std::string();
+}
+
+std::string CallsTsv(const std::vector<Call>& calls) {
+    std::string tsv = std::string(kCallStartHeader) + '\t' + kCallEndHeader + '\t' + kTotalHeader +
+                      '\t' + kCutHeader + '\n';
+    for (const Call& call : calls)
+        tsv += ReadingText(call.start, ' ') + '\t' + ReadingText(call.end, ' ') + '\t' +
+               DurationText(call.seconds) + '\t' + CutText(call) + '\n';
+    return tsv;
 }

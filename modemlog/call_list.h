@@ -37,3 +37,10 @@ struct YearCalls {
 };
 YearCalls ListYearCalls(const std::string& logPath, const std::string& yearText,
                         const PeriodRules& rules, const std::function<void()>& beginWait = {});
+
+// The mark of a call cut by its period: kCutAtStart, kCutAtEnd, or empty. Shift_JIS.
+std::string CutText(const Call& call);
+
+// The calls as a spreadsheet pastes them: a header line, then one line per call (start, end,
+// duration, the cut mark), cells separated by tabs, each line ended by LF. Shift_JIS.
+std::string CallsTsv(const std::vector<Call>& calls);

@@ -13,9 +13,9 @@
 struct Call {
     TimeValue start;
     TimeValue end;
-    int64_t seconds;  // end - start; negative where the session line is stamped before its start
-    bool cutAtStart;  // started at the period's first second
-    bool cutAtEnd;    // ended at the period's last second
+    int64_t seconds; // end - start; negative where the session line is stamped before its start
+    bool cutAtStart; // started at the period's first second
+    bool cutAtEnd;   // ended at the period's last second
 
     bool operator==(const Call&) const = default;
 };

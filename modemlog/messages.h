@@ -27,3 +27,11 @@ inline constexpr const char* kWholeYearLabel = SjisText<u8"年間">;
 inline constexpr const char* kMonthHeader = SjisText<u8"月">;
 inline constexpr const char* kPeriodHeader = SjisText<u8"計算期間">;
 inline constexpr const char* kTotalHeader = SjisText<u8"接続時間">;
+
+// The calls of a period.
+inline constexpr const char* kCallStartHeader = SjisText<u8"開始">;
+inline constexpr const char* kCallEndHeader = SjisText<u8"終了">;
+inline constexpr const char* kCutHeader = SjisText<u8"区切り">;
+inline constexpr const char* kCutAtStart = SjisText<u8"期間開始">;
+inline constexpr const char* kCutAtEnd = SjisText<u8"期間終了">;
+inline constexpr const char* kCallsTotalLabel = SjisText<u8"合計">;

@@ -32,10 +32,10 @@ struct tm StandardReading(TimeValue value) {
     return UtcFields(StandardWallClock(value));
 }
 
-std::string ReadingText(TimeValue value) {
+std::string ReadingText(TimeValue value, char between) {
     const struct tm r = StandardReading(value);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", r.tm_year + 1900,
-                  r.tm_mon + 1, r.tm_mday, r.tm_hour, r.tm_min, r.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", r.tm_year + 1900,
+                  r.tm_mon + 1, r.tm_mday, between, r.tm_hour, r.tm_min, r.tm_sec);
     return text;
 }

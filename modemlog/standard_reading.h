@@ -14,5 +14,5 @@ struct tm StandardReading(TimeValue value);
 // Seconds since 1970 of StandardReading(value) as if it were UTC: the wall clock, as one number.
 int64_t StandardWallClock(TimeValue value);
 
-// "1998-06-10T21:00:00": StandardReading(value) as text.
-std::string ReadingText(TimeValue value);
+// "1998-06-10T21:00:00": StandardReading(value) as text, `between` parting the date and the time.
+std::string ReadingText(TimeValue value, char between = 'T');

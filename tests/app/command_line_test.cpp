@@ -252,6 +252,48 @@ TEST_F(CommandLineTest, Report) {
                  Failure("ログファイルがみつかりません。"));
 }
 
+TEST_F(CommandLineTest, CallsBehindTheTotal) {
+    const ChildResult json = Run({"calls", "1998", "6", "--json"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.out,
+              "{\"year\":1998,\"month\":6,\"total_seconds\":9914,\"calls\":[\n"
+              "{\"start\":\"1998-06-01T00:00:00\",\"end\":\"1998-06-01T00:20:00\",\"seconds\":1200,"
+              "\"cut_at_start\":true,\"cut_at_end\":false},\n"
+              "{\"start\":\"1998-06-10T21:05:00\",\"end\":\"1998-06-10T22:30:15\",\"seconds\":5115,"
+              "\"cut_at_start\":false,\"cut_at_end\":false},\n"
+              "{\"start\":\"1998-06-30T23:00:00\",\"end\":\"1998-06-30T23:59:59\",\"seconds\":3599,"
+              "\"cut_at_start\":false,\"cut_at_end\":true}\n"
+              "]}\n");
+
+    const ChildResult year = Run({"--json", "calls", "1998"});
+    ASSERT_EQ(year.status, 0);
+    EXPECT_EQ(year.out.rfind("{\"year\":1998,\"month\":null,\"total_seconds\":12915,", 0), 0u)
+        << year.out;
+    ExpectResult(Run({"calls", "1998", "2", "--json"}),
+                 {0, "{\"year\":1998,\"month\":2,\"total_seconds\":0,\"calls\":[]}\n", ""});
+
+    ExpectResult(Run({"calls", "1998", "6", "--tsv"}),
+                 {0,
+                  "開始\t終了\t接続時間\t区切り\n"
+                  "1998-06-01 00:00:00\t1998-06-01 00:20:00\t0000:20:00\t期間開始\n"
+                  "1998-06-10 21:05:00\t1998-06-10 22:30:15\t0001:25:15\t\n"
+                  "1998-06-30 23:00:00\t1998-06-30 23:59:59\t0000:59:59\t期間終了\n",
+                  ""});
+    ExpectResult(Run({"calls", "1998", "6"}),
+                 {0,
+                  "開始                 終了                   接続時間  区切り\n"
+                  "1998-06-01 00:00:00  1998-06-01 00:20:00  0000:20:00  期間開始\n"
+                  "1998-06-10 21:05:00  1998-06-10 22:30:15  0001:25:15\n"
+                  "1998-06-30 23:00:00  1998-06-30 23:59:59  0000:59:59  期間終了\n"
+                  "合計                                      0002:45:14\n",
+                  ""});
+
+    ExpectResult(Run({"calls", "1998", "13"}), Failure("集計月が不正です。"));
+    ExpectResult(Run({"--log", m_dir.File("missing"), "calls", "1998"}),
+                 Failure("ログファイルがみつかりません。"));
+}
+
 TEST_F(CommandLineTest, SizeAndCompact) {
     ExpectResult(Run({"size"}), Success("1KB"));
     ExpectResult(Run({"--log", m_dir.File("missing"), "size"}),
@@ -274,6 +316,9 @@ TEST_F(CommandLineTest, UsageErrorsNameTheArgument) {
         {{"calc", "1998", "6", "7"}, "'7'"},
         {{"report"}, "'report'"},
         {{"report", "1998", "6"}, "'6'"},
+        {{"calls"}, "'calls'"},
+        {{"calls", "1998", "6", "7"}, "'7'"},
+        {{"calls", "1998", "--tsv", "--json"}, "'--json'"},
         {{"size", "now"}, "'now'"},
         {{"compact", "--tsv"}, "'--tsv'"},
         {{"calc", "1998", "--json"}, "'--json'"},
@@ -295,6 +340,7 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: dialtally", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("report YEAR [--tsv|--json]"), std::string::npos);
+    EXPECT_NE(help.out.find("calls YEAR [MONTH] [--tsv|--json]"), std::string::npos);
     EXPECT_EQ(Run({"calc", "--help"}).status, 0);
     ExpectResult(Run({"--version"}), {0, "dialtally " DIALTALLY_VERSION "\n", ""});
 }

@@ -35,8 +35,8 @@ std::string Line(int year, int month, int day, int hour, int minute, int second,
 // negative calls, repeated markers and calls cut at either end of most periods.
 std::string RandomLog(unsigned seed, int year) {
     std::mt19937 random(seed);
-    const char8_t* const kTexts[] = {kConnect, kConnectWo, kSession, kSessionFull,
-                                     u8"ダイヤルしています", kConnect};
+    const char8_t* const kTexts[] = {
+        kConnect, kConnectWo, kSession, kSessionFull, u8"ダイヤルしています", kConnect};
     std::string log;
     int64_t day = 0;
     while (day < 560) {
@@ -130,8 +130,8 @@ TEST_F(CallListTest, SumsEqualCalculateInEveryZoneAndRuleSet) {
         {"random near 2038", RandomLog(4, 2037), "2037"},
         {"random near 1970", RandomLog(5, 1970), "1970"},
     };
-    for (const char* zone : {"Asia/Tokyo", "UTC", "America/New_York", "Pacific/Apia",
-                             "Australia/Lord_Howe"}) {
+    for (const char* zone :
+         {"Asia/Tokyo", "UTC", "America/New_York", "Pacific/Apia", "Australia/Lord_Howe"}) {
         SCOPED_TRACE(zone);
         ScopedTimeZone tz(zone);
         for (const LogCase& log : kLogs) {
@@ -187,7 +187,8 @@ TEST_F(CallListTest, EachCallAsTheStateMachineAddsIt) {
          Line(1998, 6, 1, 0, 0, 0, kSession) + Line(1998, 6, 2, 0, 0, 0, kSession),
          {{S, S, 0, true, false}}},
         {"a connection over the whole period counts nothing",
-         Line(1998, 5, 20, 0, 0, 0, kConnect) + Line(1998, 7, 2, 0, 0, 0, kSession), {}},
+         Line(1998, 5, 20, 0, 0, 0, kConnect) + Line(1998, 7, 2, 0, 0, 0, kSession),
+         {}},
         {"a connection over midnight is one call",
          Line(1998, 6, 10, 23, 30, 0, kConnect) + Line(1998, 6, 11, 0, 30, 0, kSession),
          {{at(10, 23, 30, 0), at(11, 0, 30, 0), 3600, false, false}}},
@@ -215,8 +216,8 @@ TEST_F(CallListTest, FailsAsCalculateDoes) {
         const char* month;
     };
     const Case kCases[] = {
-        {"empty path", "", "1998", "6"},      {"bad year", m_log, "", "6"},
-        {"bad month", m_log, "1998", "13"},   {"cannot be represented", m_log, "2038", "1"},
+        {"empty path", "", "1998", "6"},       {"bad year", m_log, "", "6"},
+        {"bad month", m_log, "1998", "13"},    {"cannot be represented", m_log, "2038", "1"},
         {"missing log", missing, "1998", "6"}, {"directory", m_dir.path(), "1998", ""},
     };
     for (const Case& c : kCases) {
