@@ -19,21 +19,39 @@ const char* Bool(bool value) {
 
 } // namespace
 
-std::string CallsTable(const CallList& list) {
+std::string CallsTable(const CallList& list, const Tariff* tariff) {
     std::vector<std::vector<std::string>> cells;
     cells.push_back({kCallStartHeader, kCallEndHeader, kTotalHeader, kCutHeader});
-    for (const Call& call : list.calls)
+    if (tariff)
+        cells.back().insert(cells.back().end(), {kChargedHeader, kUnitsHeader, kYenHeader});
+    Charge sum;
+    for (const Call& call : list.calls) {
         cells.push_back({ReadingText(call.start, ' '), ReadingText(call.end, ' '),
                          DurationText(call.seconds), CutText(call)});
+        if (tariff) {
+            const Charge charge = ChargeOf(call, *tariff);
+            sum.chargedSeconds += charge.chargedSeconds;
+            sum.units += charge.units;
+            sum.yen += charge.yen;
+            cells.back().insert(cells.back().end(),
+                                {DurationText(charge.chargedSeconds), std::to_string(charge.units),
+                                 std::to_string(charge.yen)});
+        }
+    }
     cells.push_back({kCallsTotalLabel, std::string(), DurationText(list.total), std::string()});
-    size_t widths[4] = {};
+    if (tariff)
+        cells.back().insert(
+            cells.back().end(),
+            {DurationText(sum.chargedSeconds), std::to_string(sum.units), std::to_string(sum.yen)});
+    // The mark is left-aligned and may be empty; every other cell after the dates is a number.
+    std::vector<size_t> widths(cells[0].size());
     for (const auto& line : cells)
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < line.size(); ++i)
             widths[i] = std::max(widths[i], line[i].size());
     std::string table;
     for (const auto& line : cells) {
-        table += Pad(line[0], widths[0], false) + "  " + Pad(line[1], widths[1], false) + "  " +
-                 Pad(line[2], widths[2], true) + "  " + line[3];
+        for (size_t i = 0; i < line.size(); ++i)
+            table += (i ? "  " : "") + Pad(line[i], widths[i], i >= 2 && i != 3);
         while (!table.empty() && table.back() == ' ')
             table.pop_back();
         table += '\n';
@@ -41,7 +59,7 @@ std::string CallsTable(const CallList& list) {
     return table;
 }
 
-std::string CallsJson(const CallList& list) {
+std::string CallsJson(const CallList& list, const Tariff* tariff) {
     std::string json = "{\"year\":" + std::to_string(list.year) + ",\"month\":" +
                        (list.month ? std::to_string(list.month) : std::string("null")) +
                        ",\"total_seconds\":" + std::to_string(list.total) + ",\"calls\":[";
@@ -51,7 +69,14 @@ std::string CallsJson(const CallList& list) {
         json += "{\"start\":\"" + ReadingText(call.start) + "\",\"end\":\"" +
                 ReadingText(call.end) + "\",\"seconds\":" + std::to_string(call.seconds) +
                 ",\"cut_at_start\":" + Bool(call.cutAtStart) +
-                ",\"cut_at_end\":" + Bool(call.cutAtEnd) + "}";
+                ",\"cut_at_end\":" + Bool(call.cutAtEnd);
+        if (tariff) {
+            const Charge charge = ChargeOf(call, *tariff);
+            json += ",\"charged_seconds\":" + std::to_string(charge.chargedSeconds) +
+                    ",\"units\":" + std::to_string(charge.units) +
+                    ",\"yen\":" + std::to_string(charge.yen);
+        }
+        json += "}";
     }
     return json + (list.calls.empty() ? "]}\n" : "\n]}\n");
 }

@@ -61,11 +61,21 @@ std::string CutText(const Call& call) {
     return std::string();
 }
 
-std::string CallsTsv(const std::vector<Call>& calls) {
+std::string CallsTsv(const std::vector<Call>& calls, const Tariff* tariff) {
     std::string tsv = std::string(kCallStartHeader) + '\t' + kCallEndHeader + '\t' + kTotalHeader +
-                      '\t' + kCutHeader + '\n';
-    for (const Call& call : calls)
+                      '\t' + kCutHeader;
+    if (tariff)
+        tsv += std::string("\t") + kChargedHeader + '\t' + kUnitsHeader + '\t' + kYenHeader;
+    tsv += '\n';
+    for (const Call& call : calls) {
         tsv += ReadingText(call.start, ' ') + '\t' + ReadingText(call.end, ' ') + '\t' +
-               DurationText(call.seconds) + '\t' + CutText(call) + '\n';
+               DurationText(call.seconds) + '\t' + CutText(call);
+        if (tariff) {
+            const Charge charge = ChargeOf(call, *tariff);
+            tsv += '\t' + DurationText(charge.chargedSeconds) + '\t' +
+                   std::to_string(charge.units) + '\t' + std::to_string(charge.yen);
+        }
+        tsv += '\n';
+    }
     return tsv;
 }

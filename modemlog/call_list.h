@@ -7,10 +7,12 @@
 
 #include "modemlog/calculate.h"
 #include "modemlog/call_scan.h"
+#include "modemlog/charge.h"
 #include "modemlog/year_report.h"
 #include "period/outcome.h"
 #include "period/period.h"
 #include "period/period_rules.h"
+#include "period/plan.h"
 
 // The calls behind Calculate's total for the year and month.
 struct CallList {
@@ -42,5 +44,6 @@ YearCalls ListYearCalls(const std::string& logPath, const std::string& yearText,
 std::string CutText(const Call& call);
 
 // The calls as a spreadsheet pastes them: a header line, then one line per call (start, end,
-// duration, the cut mark), cells separated by tabs, each line ended by LF. Shift_JIS.
-std::string CallsTsv(const std::vector<Call>& calls);
+// duration, the cut mark, and with a tariff the charged time, units and yen), cells separated by
+// tabs, each line ended by LF. Shift_JIS.
+std::string CallsTsv(const std::vector<Call>& calls, const Tariff* tariff = nullptr);

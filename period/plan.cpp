@@ -41,6 +41,14 @@ std::optional<int64_t> HoursMinutes(const std::string& text) {
     return Number(text, 0, colon) * 3600 + minutes * 60;
 }
 
+} // namespace
+
+std::optional<int64_t> ReadHoursMinutes(const std::string& text) {
+    return HoursMinutes(text);
+}
+
+namespace {
+
 // "HH:MM", a time of day.
 std::optional<int32_t> TimeOfDay(const std::string& text) {
     const std::optional<int64_t> seconds = HoursMinutes(text);

@@ -53,5 +53,8 @@ struct PlanCheck {
 };
 PlanCheck ReadPlan(const PlanTexts& texts);
 
+// The seconds of "H:MM" (up to six digits of hours, minutes 00 to 59), or nothing.
+std::optional<int64_t> ReadHoursMinutes(const std::string& text);
+
 // "12:05" for seconds, at least one digit of hours: the allowance's form.
 std::string HoursMinutesText(int64_t seconds);
