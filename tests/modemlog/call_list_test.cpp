@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modemlog/calculate.h"
+#include "modemlog/call_days.h"
 #include "modemlog/standard_reading.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
@@ -87,6 +88,10 @@ protected:
         }
         EXPECT_EQ(TotalText(list.total), single.text);
         EXPECT_EQ(CallSeconds(list.calls), list.total);
+        int64_t daySum = 0;
+        for (const DayTotal& day : DaySeconds(list.calls, list.seconds))
+            daySum += day.seconds;
+        EXPECT_EQ(daySum, list.total);
         for (size_t i = 0; i < list.calls.size(); ++i) {
             const Call& call = list.calls[i];
             SCOPED_TRACE(testing::Message() << "call " << i);
@@ -227,6 +232,56 @@ TEST_F(CallListTest, FailsAsCalculateDoes) {
         ASSERT_FALSE(calculate.succeeded);
         EXPECT_EQ(list.outcome, calculate);
         EXPECT_TRUE(list.calls.empty());
+    }
+}
+
+TEST_F(CallListTest, DaysSplitAtTheStampsMidnight) {
+    struct Case {
+        const char* zone;
+        const char* name;
+        std::string log;
+        std::vector<std::pair<int, int64_t>> want; // day of June and its seconds, the rest 0
+    };
+    const Case kCases[] = {
+        {"Asia/Tokyo",
+         "a call over midnight",
+         Line(1998, 6, 10, 23, 30, 0, kConnect) + Line(1998, 6, 11, 0, 45, 0, kSession),
+         {{10, 1800}, {11, 2700}}},
+        {"Asia/Tokyo",
+         "over two midnights",
+         Line(1998, 6, 10, 23, 0, 0, kConnect) + Line(1998, 6, 12, 1, 0, 0, kSession),
+         {{10, 3600}, {11, 86400}, {12, 3600}}},
+        {"Asia/Tokyo",
+         "cut at both ends of the period",
+         Line(1998, 6, 1, 0, 10, 0, kSession) + Line(1998, 6, 30, 23, 0, 0, kConnect),
+         {{1, 600}, {30, 3599}}},
+        {"Asia/Tokyo",
+         "a negative call counts on its day",
+         Line(1998, 6, 10, 0, 30, 0, kConnect) + Line(1998, 6, 9, 23, 30, 0, kSession) +
+             Line(1998, 6, 10, 1, 0, 0, kConnect) + Line(1998, 6, 10, 2, 0, 0, kSession),
+         {{10, 0}}},
+        // In summer the clocks read an hour on; the days follow the stamps.
+        {"America/New_York",
+         "summer: the stamps' midnight",
+         Line(1998, 6, 10, 23, 30, 0, kConnect) + Line(1998, 6, 11, 0, 30, 0, kSession),
+         {{10, 1800}, {11, 1800}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.zone << ": " << c.name);
+        ScopedTimeZone tz(c.zone);
+        WriteFileBytes(m_log, c.log);
+        const CallList list = ListCalls(m_log, "1998", "6", DefaultPeriodRules());
+        ASSERT_TRUE(list.outcome.succeeded);
+        const std::vector<DayTotal> days = DaySeconds(list.calls, list.seconds);
+        ASSERT_EQ(days.size(), 30u);
+        std::vector<int64_t> want(30, 0);
+        for (const auto& [day, seconds] : c.want)
+            want[day - 1] = seconds;
+        for (size_t i = 0; i < 30; ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(DayLabel(days[i].day), "6/" + std::to_string(i + 1));
+            EXPECT_EQ(days[i].seconds, want[i]);
+        }
     }
 }
 
