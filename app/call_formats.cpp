@@ -25,11 +25,12 @@ std::string CallsTable(const CallList& list, const Tariff* tariff) {
     if (tariff)
         cells.back().insert(cells.back().end(), {kChargedHeader, kUnitsHeader, kYenHeader});
     Charge sum;
+    StandardClock clock;
     for (const Call& call : list.calls) {
         cells.push_back({ReadingText(call.start, ' '), ReadingText(call.end, ' '),
                          DurationText(call.seconds), CutText(call)});
         if (tariff) {
-            const Charge charge = ChargeOf(call, *tariff);
+            const Charge charge = ChargeOf(call, *tariff, clock);
             sum.chargedSeconds += charge.chargedSeconds;
             sum.units += charge.units;
             sum.yen += charge.yen;
@@ -63,6 +64,7 @@ std::string CallsJson(const CallList& list, const Tariff* tariff) {
     std::string json = "{\"year\":" + std::to_string(list.year) + ",\"month\":" +
                        (list.month ? std::to_string(list.month) : std::string("null")) +
                        ",\"total_seconds\":" + std::to_string(list.total) + ",\"calls\":[";
+    StandardClock clock;
     for (size_t i = 0; i < list.calls.size(); ++i) {
         const Call& call = list.calls[i];
         json += i ? ",\n" : "\n";
@@ -71,7 +73,7 @@ std::string CallsJson(const CallList& list, const Tariff* tariff) {
                 ",\"cut_at_start\":" + Bool(call.cutAtStart) +
                 ",\"cut_at_end\":" + Bool(call.cutAtEnd);
         if (tariff) {
-            const Charge charge = ChargeOf(call, *tariff);
+            const Charge charge = ChargeOf(call, *tariff, clock);
             json += ",\"charged_seconds\":" + std::to_string(charge.chargedSeconds) +
                     ",\"units\":" + std::to_string(charge.units) +
                     ",\"yen\":" + std::to_string(charge.yen);

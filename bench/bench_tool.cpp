@@ -95,9 +95,10 @@ int Run(int argc, char** argv) {
         const Tariff tariff{180, 10, 0, FreeBand{23 * 3600, 8 * 3600}};
         int64_t yen = 0;
         size_t count = 0;
+        StandardClock clock;
         for (const std::vector<Call>& row : calls.calls) {
             for (const Call& call : row)
-                yen += ChargeOf(call, tariff).yen;
+                yen += ChargeOf(call, tariff, clock).yen;
             count += row.size();
         }
         std::string text;

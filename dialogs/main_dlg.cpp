@@ -16,6 +16,7 @@
 #include "modemlog/log_size.h"
 #include "period/period.h"
 #include "platform/sjis_text.h"
+#include "settings/plan_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -85,6 +86,9 @@ BOOL CMainDlg::OnInitDialog() {
             const std::string strReportMenu = LoadStringResource(IDS_REPORT);
             if (!strReportMenu.empty())
                 pSysMenu->AppendMenu(MF_STRING, IDM_REPORT, strReportMenu);
+            const std::string strPlanMenu = LoadStringResource(IDS_PLAN);
+            if (!strPlanMenu.empty())
+                pSysMenu->AppendMenu(MF_STRING, IDM_PLAN, strPlanMenu);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
         }
     }
@@ -100,6 +104,8 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
         dlgAbout.DoModal();
     } else if ((nID & 0xFFF0) == IDM_REPORT) {
         OnReport();
+    } else if ((nID & 0xFFF0) == IDM_PLAN) {
+        OnPlan();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
@@ -168,7 +174,12 @@ void CMainDlg::OnReport() {
         return;
     }
     CReportDlg dlg(m_strLogFile, m_dlgOption.Rules(), std::move(report), this);
+    dlg.SetPlanDialog(&m_dlgPlan);
     dlg.DoModal();
+}
+
+void CMainDlg::OnPlan() {
+    m_dlgPlan.DoModal();
 }
 
 void CMainDlg::OnOption() {
@@ -200,10 +211,12 @@ void CMainDlg::LoadSettings() {
     m_strLogFile = settings.logFile;
     m_strSavedLogFile = settings.savedLogFile;
     m_dlgOption.SetRules(settings.rules);
+    m_dlgPlan.SetTexts(LoadPlan(AppName()));
 }
 
 void CMainDlg::SaveSettings() const {
     ::SaveSettings(AppName(), Settings{m_strLogFile, m_strSavedLogFile, m_dlgOption.Rules()});
+    SavePlan(AppName(), m_dlgPlan.Texts());
 }
 
 void CMainDlg::UpdatePeriodText() {

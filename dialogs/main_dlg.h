@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/option_dlg.h"
+#include "dialogs/plan_dlg.h"
 #include "framework/cdialog.h"
 
 class CMainDlg : public CDialog {
@@ -16,6 +17,7 @@ public:
     void SaveSettings() const;
 
     COptionDlg m_dlgOption;
+    CPlanDlg m_dlgPlan;
     std::string m_strSavedLogFile;
     std::string m_strLogFile;
     std::string m_strMonth;
@@ -37,6 +39,7 @@ protected:
     void OnChangeYearMonth();
     void OnCompress();
     void OnReport();
+    void OnPlan();
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
 private:

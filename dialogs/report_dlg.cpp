@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialogs/calls_dlg.h"
+#include "dialogs/plan_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/clipboard.h"
 #include "framework/report_table.h"
+#include "modemlog/call_list.h"
 #include "modemlog/messages.h"
 #include "platform/sjis_text.h"
 
@@ -43,6 +46,8 @@ BEGIN_MESSAGE_MAP(CReportDlg, CDialog)
 ON_BN_CLICKED(IDC_REPORT_PREV, OnPrevYear)
 ON_BN_CLICKED(IDC_REPORT_NEXT, OnNextYear)
 ON_BN_CLICKED(IDC_REPORT_COPY, OnCopy)
+ON_BN_CLICKED(IDC_REPORT_PLAN, OnPlan)
+ON_CONTROL(TN_ROWOPENED, IDC_REPORT_TABLE, OnOpenCalls)
 END_MESSAGE_MAP()
 
 BOOL CReportDlg::OnInitDialog() {
@@ -99,4 +104,32 @@ void CReportDlg::OnNextYear() {
 
 void CReportDlg::OnCopy() {
     SetClipboardText(ReportTsv(m_report));
+}
+
+void CReportDlg::OnOpenCalls() {
+    const int r = GetTableCurrentRow(GetDlgItem(IDC_REPORT_TABLE));
+    if (r < 0 || static_cast<size_t>(r) >= m_report.rows.size() || !m_report.rows[r].totaled)
+        return;
+    const ReportRow& row = m_report.rows[static_cast<size_t>(r)];
+    bool waiting = false;
+    CallList list =
+        ListCalls(m_strLogFile, std::to_string(m_report.year),
+                  row.month ? std::to_string(row.month) : std::string(), m_rules, [this, &waiting] {
+                      BeginWaitCursor();
+                      waiting = true;
+                  });
+    if (waiting)
+        EndWaitCursor();
+    if (!list.outcome.succeeded) {
+        MessageBox(list.outcome.text, nullptr, list.outcome.icon);
+        return;
+    }
+    CCallsDlg dlg(RowLabel(row.month) + "  " + row.periodText, std::move(list),
+                  m_plan ? m_plan->CurrentPlan() : Plan{}, this);
+    dlg.DoModal();
+}
+
+void CReportDlg::OnPlan() {
+    if (m_plan)
+        m_plan->DoModal();
 }

@@ -6,6 +6,8 @@
 #include "modemlog/year_report.h"
 #include "period/period_rules.h"
 
+class CPlanDlg;
+
 // The year's report of a window's log and rules, with the wait cursor on `wnd` during the scan.
 YearReport ReportWithWaitCursor(CWnd* wnd, const std::string& logPath, const std::string& yearText,
                                 const PeriodRules& rules);
@@ -22,6 +24,8 @@ public:
     BOOL OnInitDialog() override;
 
     const YearReport& Report() const { return m_report; }
+    // The plan that the calls are charged by, and that 料金ﾌﾟﾗﾝ edits; none when not given.
+    void SetPlanDialog(CPlanDlg* plan) { m_plan = plan; }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -29,6 +33,8 @@ protected:
     void OnPrevYear();
     void OnNextYear();
     void OnCopy();
+    void OnOpenCalls();
+    void OnPlan();
 
 private:
     void ShowYear(int64_t year);
@@ -37,4 +43,5 @@ private:
     std::string m_strLogFile;
     PeriodRules m_rules;
     YearReport m_report;
+    CPlanDlg* m_plan = nullptr;
 };

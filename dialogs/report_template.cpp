@@ -33,6 +33,8 @@ const DialogTemplate& ReportDialogTemplate() {
                  kButton},
                 {ControlKind::PushButton, IDC_REPORT_COPY, SjisText<u8"ｺﾋﾟｰ(&C)">, 115, 166, 50, 14,
                  kButton},
+                {ControlKind::PushButton, IDC_REPORT_PLAN, SjisText<u8"料金ﾌﾟﾗﾝ(&L)">, 169, 166, 56,
+                 14, kButton},
                 {ControlKind::DefPushButton, IDCANCEL, SjisText<u8"閉じる">, 261, 166, 50, 14,
                  WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
             },

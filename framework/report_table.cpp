@@ -1,6 +1,8 @@
 #include "framework/report_table.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -49,9 +51,27 @@ public:
         : QTableWidget(parent), m_units(units) {}
 
     const BaseUnits& Units() const { return m_units; }
+    void WhenRowOpened(std::function<void()> opened) { m_opened = std::move(opened); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && m_opened && currentIndex().isValid()) {
+            event->accept();
+            m_opened();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTableWidget::mouseDoubleClickEvent(event);
+        if (m_opened && indexAt(event->position().toPoint()).isValid())
+            m_opened();
+    }
 
 private:
     BaseUnits m_units;
+    std::function<void()> m_opened;
 };
 
 ReportTableWidget* TableOf(CWnd* table) {
@@ -115,4 +135,23 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
         }
     }
     widget->resizeRowsToContents();
+}
+
+bool IsReportTable(const QWidget* widget) {
+    return dynamic_cast<const ReportTableWidget*>(widget) != nullptr;
+}
+
+void WhenRowOpened(QWidget* table, std::function<void()> opened) {
+    if (auto* widget = dynamic_cast<ReportTableWidget*>(table))
+        widget->WhenRowOpened(std::move(opened));
+}
+
+int GetTableCurrentRow(CWnd* table) {
+    const ReportTableWidget* widget = TableOf(table);
+    return widget != nullptr ? widget->currentRow() : -1;
+}
+
+void SetTableCurrentRow(CWnd* table, int row) {
+    if (ReportTableWidget* widget = TableOf(table))
+        widget->setCurrentCell(row, 0);
 }

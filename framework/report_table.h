@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "framework/win_types.h"
 
 class CWnd;
 class QWidget;
@@ -27,3 +30,13 @@ QWidget* CreateReportTable(QWidget* parent, const BaseUnits& units);
 
 void SetTableColumns(CWnd* table, const std::vector<TableColumn>& columns);
 void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows);
+
+// The notification, in a WM_COMMAND's code, of a row opened by a double click or by Enter.
+inline constexpr UINT TN_ROWOPENED = 0x0400;
+
+bool IsReportTable(const QWidget* widget);
+// Calls `opened` for each row opened; Enter then goes no further, to the default button.
+void WhenRowOpened(QWidget* table, std::function<void()> opened);
+// The row that has the focus, or -1.
+int GetTableCurrentRow(CWnd* table);
+void SetTableCurrentRow(CWnd* table, int row);

@@ -26,9 +26,10 @@ std::vector<DayTotal> DaySeconds(const std::vector<Call>& calls, const PeriodSec
     const auto add = [&](int64_t day, int64_t seconds) {
         days[static_cast<size_t>(std::clamp(day, first, last) - first)].seconds += seconds;
     };
+    StandardClock clock;
     for (const Call& call : calls) {
-        const int64_t from = StandardWallClock(call.start);
-        const int64_t to = StandardWallClock(call.end);
+        const int64_t from = clock.WallClock(call.start);
+        const int64_t to = clock.WallClock(call.end);
         int64_t left = call.seconds;
         // Each midnight the call passes gives the day before it its part; the last day takes what
         // is left, so that a change of the zone's offset within the call loses no second.

@@ -67,11 +67,12 @@ std::string CallsTsv(const std::vector<Call>& calls, const Tariff* tariff) {
     if (tariff)
         tsv += std::string("\t") + kChargedHeader + '\t' + kUnitsHeader + '\t' + kYenHeader;
     tsv += '\n';
+    StandardClock clock;
     for (const Call& call : calls) {
         tsv += ReadingText(call.start, ' ') + '\t' + ReadingText(call.end, ' ') + '\t' +
                DurationText(call.seconds) + '\t' + CutText(call);
         if (tariff) {
-            const Charge charge = ChargeOf(call, *tariff);
+            const Charge charge = ChargeOf(call, *tariff, clock);
             tsv += '\t' + DurationText(charge.chargedSeconds) + '\t' +
                    std::to_string(charge.units) + '\t' + std::to_string(charge.yen);
         }

@@ -30,12 +30,17 @@ int64_t FreeBandSeconds(int64_t from, int64_t to, const FreeBand& band) {
 }
 
 Charge ChargeOf(const Call& call, const Tariff& tariff) {
+    StandardClock clock;
+    return ChargeOf(call, tariff, clock);
+}
+
+Charge ChargeOf(const Call& call, const Tariff& tariff, StandardClock& clock) {
     if (call.seconds <= 0)
         return Charge{};
     int64_t charged = call.seconds;
     if (tariff.free) {
-        const int64_t free = FreeBandSeconds(StandardWallClock(call.start),
-                                             StandardWallClock(call.end), *tariff.free);
+        const int64_t free =
+            FreeBandSeconds(clock.WallClock(call.start), clock.WallClock(call.end), *tariff.free);
         charged = std::max<int64_t>(0, call.seconds - free);
     }
     const int64_t units = (charged + tariff.unitSeconds - 1) / tariff.unitSeconds;
@@ -64,8 +69,9 @@ PeriodFigures FigurePeriod(const std::vector<Call>& calls, const PeriodSeconds& 
     figures.seconds = CallSeconds(calls);
     if (plan.tariff) {
         Charge sum;
+        StandardClock clock;
         for (const Call& call : calls) {
-            const Charge charge = ChargeOf(call, *plan.tariff);
+            const Charge charge = ChargeOf(call, *plan.tariff, clock);
             sum.chargedSeconds += charge.chargedSeconds;
             sum.units += charge.units;
             sum.yen += charge.yen;

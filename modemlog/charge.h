@@ -6,6 +6,7 @@
 
 #include "modemlog/calculate.h"
 #include "modemlog/call_scan.h"
+#include "modemlog/standard_reading.h"
 #include "period/plan.h"
 
 struct Charge {
@@ -24,6 +25,8 @@ int64_t FreeBandSeconds(int64_t from, int64_t to, const FreeBand& band);
 // readings, rounded up to whole units, times the unit's price. A call of no or negative seconds
 // costs nothing.
 Charge ChargeOf(const Call& call, const Tariff& tariff);
+// The same for many calls in a row, their readings made by one clock.
+Charge ChargeOf(const Call& call, const Tariff& tariff, StandardClock& clock);
 
 // The day the estimate is reckoned from: the time values of its first second and of the next
 // day's first second.

@@ -28,6 +28,26 @@ int64_t StandardWallClock(TimeValue value) {
     return wallClock;
 }
 
+int64_t StandardClock::WallClock(TimeValue value) {
+    constexpr int64_t kDay = 86400;
+    if (m_haveDay && value >= m_dayFirst && value < m_dayFirst + kDay)
+        return m_dayWallClock + (value - m_dayFirst);
+    // The day that the value's reading falls on, found as StandardWallClock finds it, then its
+    // rule: where one offset holds for the whole day, every value in it is read by that.
+    const int64_t wallClock = StandardWallClock(value);
+    const int64_t midnight = wallClock - (wallClock % kDay + kDay) % kDay;
+    int64_t first = 0;
+    int step = 0;
+    struct tm reading = UtcFields(midnight);
+    m_haveDay = m_converter.DayRule(reading, &first, &step) && step == 1 && first <= value &&
+                value < first + kDay;
+    if (m_haveDay) {
+        m_dayWallClock = midnight;
+        m_dayFirst = first;
+    }
+    return wallClock;
+}
+
 struct tm StandardReading(TimeValue value) {
     return UtcFields(StandardWallClock(value));
 }

@@ -69,8 +69,8 @@ std::optional<FreeBand> Band(const std::string& text) {
     return FreeBand{*from, *to};
 }
 
-PlanCheck Failed(const char* text) {
-    return PlanCheck{Outcome{text, MB_ICONEXCLAMATION, Focus::Unchanged, false}, Plan{}};
+PlanCheck Failed(const char* text, int wrongText) {
+    return PlanCheck{Outcome{text, MB_ICONEXCLAMATION, Focus::Unchanged, false}, Plan{}, wrongText};
 }
 
 } // namespace
@@ -80,31 +80,31 @@ PlanCheck ReadPlan(const PlanTexts& texts) {
     if (!texts.allowance.empty()) {
         plan.allowanceSeconds = HoursMinutes(texts.allowance);
         if (!plan.allowanceSeconds)
-            return Failed(kBadAllowance);
+            return Failed(kBadAllowance, 0);
     }
     Tariff tariff;
     std::optional<int64_t> unitSeconds;
     if (!texts.unitSeconds.empty()) {
         unitSeconds = Count(texts.unitSeconds);
         if (!unitSeconds || *unitSeconds == 0)
-            return Failed(kBadUnitSeconds);
+            return Failed(kBadUnitSeconds, 1);
     }
     std::optional<int64_t> unitYen;
     if (unitSeconds || !texts.unitYen.empty()) {
         unitYen = Count(texts.unitYen);
         if (!unitYen)
-            return Failed(kBadUnitYen);
+            return Failed(kBadUnitYen, 2);
     }
     std::optional<int64_t> baseYen = 0;
     if (!texts.baseFee.empty()) {
         baseYen = Count(texts.baseFee);
         if (!baseYen)
-            return Failed(kBadBaseFee);
+            return Failed(kBadBaseFee, 3);
     }
     if (!texts.freeBand.empty()) {
         tariff.free = Band(texts.freeBand);
         if (!tariff.free)
-            return Failed(kBadFreeBand);
+            return Failed(kBadFreeBand, 4);
     }
     if (unitSeconds) {
         tariff.unitSeconds = *unitSeconds;

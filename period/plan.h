@@ -50,6 +50,7 @@ struct Plan {
 struct PlanCheck {
     Outcome outcome;
     Plan plan;
+    int wrongText = -1; // 0 to 4 in the order of PlanTexts, or -1
 };
 PlanCheck ReadPlan(const PlanTexts& texts);
 

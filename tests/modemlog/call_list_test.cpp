@@ -318,3 +318,44 @@ TEST(StandardReading, TheStampsClock) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StandardClock, ReadsAsStandardWallClock) {
+    for (const char* zone :
+         {"Asia/Tokyo", "UTC", "America/New_York", "Pacific/Apia", "Australia/Lord_Howe"}) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone tz(zone);
+        StandardClock clock;
+        std::mt19937 random(11);
+        // Runs of values within a day, jumps between days and years, and the seconds about
+        // midnights and the changes of the offset.
+        TimeValue value = Utc(2011, 1, 1, 0, 0, 0);
+        for (int i = 0; i < 20000; ++i) {
+            const unsigned kind = random() % 10;
+            if (kind < 6)
+                value += static_cast<TimeValue>(random() % 600);
+            else if (kind < 8)
+                value += static_cast<TimeValue>(random() % (3 * 86400));
+            else if (kind < 9)
+                value -= static_cast<TimeValue>(random() % (40 * 86400));
+            else
+                value = static_cast<TimeValue>(random() % 2000000000u);
+            const int64_t wallClock = clock.WallClock(value), plain = StandardWallClock(value);
+            if (wallClock == plain)
+                continue;
+            // Only where two readings give the value may the two pick different ones.
+            const auto valueOf = [](int64_t reading) {
+                const time_t at = static_cast<time_t>(reading);
+                struct tm fields = {};
+                gmtime_r(&at, &fields);
+                return MakeTimeValue(fields);
+            };
+            ASSERT_EQ(valueOf(wallClock), value) << value;
+            ASSERT_EQ(valueOf(plain), value) << value;
+            ASSERT_STREQ(zone, "Pacific/Apia") << value;
+        }
+    }
+}
+
+} // namespace

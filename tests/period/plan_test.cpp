@@ -55,6 +55,10 @@ TEST(ReadPlan, TextsToThePlanOrTheFirstWrongText) {
         const PlanCheck check = ReadPlan(c.texts);
         EXPECT_EQ(check.outcome.succeeded, c.error.empty());
         EXPECT_EQ(check.outcome.text, c.error);
+        const std::string* const kErrors[] = {&kAllowance, &kUnitSeconds, &kUnitYen, &kBaseFee,
+                                              &kFreeBand};
+        const int wrong = check.wrongText;
+        EXPECT_EQ(wrong < 0 ? std::string() : *kErrors[wrong], c.error);
         if (c.error.empty()) {
             EXPECT_EQ(check.plan, c.want);
         }
