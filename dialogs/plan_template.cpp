@@ -48,7 +48,7 @@ const DialogTemplate& PlanDialogTemplate() {
                 {ControlKind::StaticText, IDC_STATIC, SjisText<u8"無料時間帯(&F)">, 7, 73, 64, 8,
                  kLabel},
                 {ControlKind::Edit, IDC_PLAN_FREE_BAND, "", 74, 71, 60, 12, kEdit},
-                {ControlKind::StaticText, IDC_STATIC, SjisText<u8"23:00-08:00">, 138, 73, 75, 8,
+                {ControlKind::StaticText, IDC_STATIC, SjisText<u8"時:分-時:分">, 138, 73, 75, 8,
                  kLabel | WS_GROUP},
                 {ControlKind::DefPushButton, IDOK, "OK", 109, 97, 50, 14,
                  kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},

@@ -28,9 +28,11 @@
 #include <string>
 
 #include "dialogs/about_dlg.h"
+#include "dialogs/calls_dlg.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
+#include "dialogs/plan_dlg.h"
 #include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
@@ -203,16 +205,20 @@ void CheckLayout(const char* name, QWidget* window, const DialogTemplate& tmpl) 
     }
 }
 
-void CheckTable(const char* name, QWidget* window) {
-    auto* table = window->findChild<QTableWidget*>();
+// `id` names the table where the window has several; one that `scrolls` may hold more rows than
+// it shows, but never needs to scroll sideways.
+void CheckTable(const char* name, QWidget* window, int id = -1, bool scrolls = false) {
+    auto* table = id < 0 ? window->findChild<QTableWidget*>()
+                         : window->findChild<QTableWidget*>(QString::number(id));
     if (table == nullptr) {
         Fail(std::string(name) + " has no table");
         return;
     }
-    if (table->verticalScrollBar()->isVisible() || table->horizontalScrollBar()->isVisible())
+    if ((!scrolls && table->verticalScrollBar()->isVisible()) ||
+        table->horizontalScrollBar()->isVisible())
         Fail(std::string(name) + ": the table needs a scroll bar");
     const int last = table->rowCount() - 1;
-    if (last >= 0 &&
+    if (!scrolls && last >= 0 &&
         table->rowViewportPosition(last) + table->rowHeight(last) > table->viewport()->height())
         Fail(std::string(name) + ": the table's last row is cut off");
     const QFontMetrics metrics(table->font());
@@ -234,6 +240,36 @@ void CheckTable(const char* name, QWidget* window) {
     }
     if (table->horizontalHeader()->length() > table->viewport()->width())
         Fail(std::string(name) + ": the columns are wider than the table");
+}
+
+// June 1998's calls under a tariff: cut at both ends, one over midnight, a long and a negative one.
+CallList SampleCalls() {
+    const auto at = [](int day, int hour, int minute, int second) {
+        struct tm reading = {};
+        reading.tm_year = 98;
+        reading.tm_mon = 5;
+        reading.tm_mday = day;
+        reading.tm_hour = hour;
+        reading.tm_min = minute;
+        reading.tm_sec = second;
+        return MakeTimeValue(reading);
+    };
+    const auto call = [](TimeValue start, TimeValue end, bool cutAtStart, bool cutAtEnd) {
+        return Call{start, end, int64_t{end} - start, cutAtStart, cutAtEnd};
+    };
+    CallList list;
+    list.outcome.succeeded = true;
+    list.year = 1998;
+    list.month = 6;
+    list.seconds = PeriodSeconds{at(1, 0, 0, 0), at(30, 23, 59, 59)};
+    list.calls = {call(at(1, 0, 0, 0), at(1, 0, 20, 0), true, false),
+                  call(at(3, 21, 5, 0), at(3, 22, 30, 15), false, false),
+                  call(at(10, 23, 30, 0), at(11, 1, 15, 0), false, false),
+                  call(at(14, 9, 0, 0), at(18, 12, 0, 0), false, false),
+                  call(at(20, 12, 0, 0), at(20, 11, 0, 0), false, false),
+                  call(at(30, 23, 0, 0), at(30, 23, 59, 59), false, true)};
+    list.total = CallSeconds(list.calls);
+    return list;
 }
 
 // A year with totals of every size, the longest texts a row can have among them.
@@ -368,6 +404,26 @@ int main(int argc, char** argv) {
         CheckLayout("report", window, *FindDialogTemplate(IDD_REPORT));
         CheckTable("report", window);
         Save(window, folder, "report.png");
+    });
+
+    std::string title;
+    Utf8ToSjis("6月  1998年06月01日～1998年06月30日", &title);
+    CCallsDlg calls(title, SampleCalls(),
+                    ReadPlan(PlanTexts{"40:00", "180", "10", "", "23:00-08:00"}).plan);
+    WhileShown(calls, [&](QWidget* window) {
+        CheckFace("calls", window);
+        CheckLayout("calls", window, *FindDialogTemplate(IDD_CALLS));
+        CheckTable("calls' days", window, IDC_CALLS_DAYS, true);
+        CheckTable("calls", window, IDC_CALLS_TABLE);
+        Save(window, folder, "calls.png");
+    });
+
+    CPlanDlg plan;
+    plan.SetTexts(PlanTexts{"40:00", "180", "10", "1800", "23:00-08:00"});
+    WhileShown(plan, [&](QWidget* window) {
+        CheckFace("plan dialog", window);
+        CheckLayout("plan dialog", window, *FindDialogTemplate(IDD_PLAN));
+        Save(window, folder, "plan_dialog.png");
     });
 
     return g_failures == 0 ? 0 : 1;
