@@ -121,13 +121,6 @@ PlanTexts PlanTextsFor(const PlanTexts& settings, const PlanOptions& options) {
     return texts;
 }
 
-std::optional<Today> ClockToday() {
-    const time_t now = time(nullptr);
-    struct tm local = {};
-    localtime_r(&now, &local);
-    return TodayOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
 std::string PercentText(int64_t used, int64_t allowance) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f",

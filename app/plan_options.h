@@ -29,9 +29,6 @@ bool TakePlanOption(int argc, char** argv, int* i, PlanOptions* options, std::st
 // The settings' texts with the options' in their place.
 PlanTexts PlanTextsFor(const PlanTexts& settings, const PlanOptions& options);
 
-// The day the clock shows now.
-std::optional<Today> ClockToday();
-
 // The lines that calc adds to its result for the plan: the charge, the allowance's share and
 // what is left or over, the estimate and the daily budget, each ended by LF. Shift_JIS.
 std::string PlanLines(const PeriodFigures& figures);

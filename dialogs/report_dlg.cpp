@@ -61,26 +61,72 @@ BOOL CReportDlg::OnInitDialog() {
 }
 
 void CReportDlg::ShowReport() {
-    GetDlgItem(IDC_REPORT_YEAR)
-        ->SetWindowText(std::to_string(m_report.year) + SjisText<u8"年の接続時間">);
+    const std::vector<PeriodFigures> figures = PlanFigures();
+    std::string title = std::to_string(m_report.year) + SjisText<u8"年の接続時間">;
     // The months' bars share one scale, their largest total; the whole year's would dwarf them.
+    // Under an allowance the scale holds it too, and a line across each bar shows where it lies.
     int64_t largest = 0;
     for (const ReportRow& row : m_report.rows)
         if (row.month != 0 && row.totaled)
             largest = std::max(largest, row.seconds);
+    std::optional<int64_t> allowance;
+    if (!figures.empty())
+        allowance = figures.front().allowanceSeconds;
+    if (allowance)
+        largest = std::max(largest, *allowance);
     std::vector<std::vector<TableCell>> rows;
-    for (const ReportRow& row : m_report.rows) {
+    for (size_t r = 0; r < m_report.rows.size(); ++r) {
+        const ReportRow& row = m_report.rows[r];
         const std::string total = row.totaled ? DurationText(row.seconds) : row.reason;
         double share = -1;
         if (row.month != 0)
             share = row.totaled && largest > 0 && row.seconds > 0
                         ? static_cast<double>(row.seconds) / static_cast<double>(largest)
                         : 0;
-        rows.push_back({{RowLabel(row.month)}, {row.periodText}, {total}, {total, share}});
+        TableCell bar{total, share};
+        if (allowance && row.month != 0) {
+            bar.mark =
+                largest > 0 ? static_cast<double>(*allowance) / static_cast<double>(largest) : 0;
+            if (row.totaled && row.seconds > *allowance)
+                bar.text += std::string(" ") + SjisText<u8"上限超過">;
+        }
+        rows.push_back({{RowLabel(row.month)}, {row.periodText}, {total}, bar});
         if (share < 0)
             rows.back().back() = TableCell{};
+        if (!figures.empty() && row.month != 0 && row.totaled && figures[r].estimateSeconds) {
+            title += "  " + RowLabel(row.month) + SjisText<u8"の見込み"> + " " +
+                     DurationText(*figures[r].estimateSeconds);
+            if (figures[r].dailyBudgetSeconds)
+                title += std::string(SjisText<u8"、1日あたり">) + " " +
+                         DurationText(*figures[r].dailyBudgetSeconds);
+        }
     }
+    GetDlgItem(IDC_REPORT_YEAR)->SetWindowText(title);
     SetTableRows(GetDlgItem(IDC_REPORT_TABLE), rows);
+}
+
+std::vector<PeriodFigures> CReportDlg::PlanFigures() {
+    const Plan plan = m_plan ? m_plan->CurrentPlan() : Plan{};
+    if (plan.empty())
+        return {};
+    bool waiting = false;
+    const YearCalls calls =
+        ListYearCalls(m_strLogFile, std::to_string(m_report.year), m_rules, [this, &waiting] {
+            BeginWaitCursor();
+            waiting = true;
+        });
+    if (waiting)
+        EndWaitCursor();
+    if (!calls.report.outcome.succeeded || calls.report.rows.size() != m_report.rows.size())
+        return {};
+    const std::optional<Today> today = ClockToday();
+    std::vector<PeriodFigures> figures;
+    for (size_t r = 0; r < calls.report.rows.size(); ++r) {
+        const ReportRow& row = calls.report.rows[r];
+        figures.push_back(FigurePeriod(calls.calls[r], PeriodTimeValues(row.period), plan,
+                                       row.month ? 1 : 12, row.totaled ? today : std::nullopt));
+    }
+    return figures;
 }
 
 void CReportDlg::ShowYear(int64_t year) {
@@ -130,6 +176,6 @@ void CReportDlg::OnOpenCalls() {
 }
 
 void CReportDlg::OnPlan() {
-    if (m_plan)
-        m_plan->DoModal();
+    if (m_plan && m_plan->DoModal() == IDOK)
+        ShowReport();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/cdialog.h"
+#include "modemlog/charge.h"
 #include "modemlog/year_report.h"
 #include "period/period_rules.h"
 
@@ -39,6 +41,7 @@ protected:
 private:
     void ShowYear(int64_t year);
     void ShowReport();
+    std::vector<PeriodFigures> PlanFigures();
 
     std::string m_strLogFile;
     PeriodRules m_rules;

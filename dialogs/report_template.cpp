@@ -23,7 +23,7 @@ const DialogTemplate& ReportDialogTemplate() {
         .exStyle = 0,
         .controls =
             {
-                {ControlKind::StaticText, IDC_REPORT_YEAR, "", 7, 7, 200, 8,
+                {ControlKind::StaticText, IDC_REPORT_YEAR, "", 7, 7, 304, 8,
                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP},
                 {ControlKind::ReportTable, IDC_REPORT_TABLE, SjisText<u8"年間集計">, 7, 19, 304,
                  142, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP},

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kBarRole = Qt::UserRole + 1;
+constexpr int kMarkRole = Qt::UserRole + 2;
 
 // A cell with a share draws a bar of it instead of its text, which stays for screen readers.
 class BarDelegate : public QStyledItemDelegate {
@@ -35,11 +36,18 @@ public:
         const int margin = option.rect.height() / 5;
         const QRect area = option.rect.adjusted(margin, margin, -margin, -margin);
         const int width = qRound(area.width() * qBound(0.0, share.toDouble(), 1.0));
-        if (width <= 0)
-            return;
         painter->save();
-        painter->fillRect(QRect(area.left(), area.top(), width, area.height()),
-                          option.palette.color(QPalette::Highlight));
+        if (width > 0)
+            painter->fillRect(QRect(area.left(), area.top(), width, area.height()),
+                              option.palette.color(QPalette::Highlight));
+        const QVariant mark = index.data(kMarkRole);
+        if (mark.isValid()) {
+            const int x =
+                area.left() + qRound((area.width() - 1) * qBound(0.0, mark.toDouble(), 1.0));
+            painter->fillRect(
+                QRect(x, option.rect.top(), qMax(1, margin / 3), option.rect.height()),
+                option.palette.color(QPalette::WindowText));
+        }
         painter->restore();
     }
 };
@@ -129,6 +137,8 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
                 Qt::Alignment(widget->horizontalHeaderItem(static_cast<int>(c))->textAlignment()));
             if (cell.bar >= 0) {
                 item->setData(kBarRole, cell.bar);
+                if (cell.mark >= 0)
+                    item->setData(kMarkRole, cell.mark);
                 item->setData(Qt::AccessibleTextRole, ToQString(cell.text));
             }
             widget->setItem(static_cast<int>(r), static_cast<int>(c), item);

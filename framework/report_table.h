@@ -23,6 +23,7 @@ struct TableColumn {
 struct TableCell {
     std::string text; // Shift_JIS; for a bar, what it stands for
     double bar = -1;  // 0 to 1: drawn as a bar of that share of the cell; below 0: as text
+    double mark = -1; // 0 to 1: a bar's cell also draws a line across it there
 };
 
 // `units` are the dialog's, in which the columns' widths are given.

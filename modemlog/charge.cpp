@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
 #include "modemlog/standard_reading.h"
 
@@ -61,6 +62,13 @@ std::optional<Today> TodayOf(int32_t year, int32_t month, int32_t day) {
     if (start == -1 || end == -1)
         return std::nullopt;
     return Today{start, end};
+}
+
+std::optional<Today> ClockToday() {
+    const time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    return TodayOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 PeriodFigures FigurePeriod(const std::vector<Call>& calls, const PeriodSeconds& bounds,

@@ -37,6 +37,8 @@ struct Today {
 // For a date whose fields may lie out of range, as MakeTimeValue carries them; nothing where a
 // time value cannot hold the day.
 std::optional<Today> TodayOf(int32_t year, int32_t month, int32_t day);
+// The day the clock shows now.
+std::optional<Today> ClockToday();
 
 // What the plan says of a period: `months` is how many billing periods it stands for (1 for a
 // month's row, 12 for the whole year), by which the allowance and the base fee count.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,62 @@ TEST_F(CallsDlgTest, ADoubleClickOpensTheRowWithTheCutMarksAndCharges) {
                           {"1998-06-30 23:00:00", "1998-06-30 23:59:59", "0000:59:59",
                            Sjis(u8"期間終了"), "200"}}));
         });
+}
+
+TEST_F(CallsDlgTest, UnderAnAllowanceTheBarsShowItAndTheMonthsOverIt) {
+    CPlanDlg plan;
+    plan.SetTexts(PlanTexts{"1:00", "", "", "", ""});
+    CReportDlg dlg(m_log, m_rules, ReportYear(m_log, "1998", m_rules));
+    dlg.SetPlanDialog(&plan);
+    RunModal(dlg, [&](QDialog* report) {
+        auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
+        ASSERT_NE(table, nullptr);
+        // June's 2:30:14 is the scale, the allowance's line at 1:00 of it; May's half hour is in.
+        const QTableWidgetItem* may = table->item(4, 3);
+        const QTableWidgetItem* june = table->item(5, 3);
+        ASSERT_TRUE(may && june);
+        EXPECT_EQ(ToSjis(may->data(Qt::AccessibleTextRole).toString()), "0000:30:00");
+        EXPECT_EQ(ToSjis(june->data(Qt::AccessibleTextRole).toString()),
+                  Sjis(u8"0002:30:14 上限超過"));
+        EXPECT_DOUBLE_EQ(june->data(Qt::UserRole + 1).toDouble(), 1.0);
+        EXPECT_DOUBLE_EQ(may->data(Qt::UserRole + 1).toDouble(), 1800.0 / 9014);
+        EXPECT_DOUBLE_EQ(may->data(Qt::UserRole + 2).toDouble(), 3600.0 / 9014);
+        EXPECT_FALSE(table->item(12, 3) && table->item(12, 3)->data(Qt::UserRole + 2).isValid())
+            << "the whole year has no bar";
+        // 1998 holds no today: no estimate.
+        EXPECT_EQ(ToSjis(ControlAs<QLabel>(report, IDC_REPORT_YEAR)->text()),
+                  Sjis(u8"1998年の接続時間"));
+        QTest::keyClick(report, Qt::Key_Escape);
+    });
+}
+
+TEST_F(CallsDlgTest, TheMonthOfTodayHasItsEstimateInTheTitle) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char lines[256];
+    std::snprintf(lines, sizeof lines, "%02d-%02d-%04d 00:00:00 - ", local.tm_mon + 1,
+                  local.tm_mday, local.tm_year + 1900);
+    std::string log = lines + Sjis(u8"接続が確立しました。\r\n");
+    std::snprintf(lines, sizeof lines, "%02d-%02d-%04d 00:00:10 - ", local.tm_mon + 1,
+                  local.tm_mday, local.tm_year + 1900);
+    log += lines + Sjis(u8"ｾｯｼｮﾝの統計\r\n");
+    WriteFileBytes(m_log, log);
+    CPlanDlg plan;
+    plan.SetTexts(PlanTexts{"10:00", "", "", "", ""});
+    const std::string year = std::to_string(local.tm_year + 1900);
+    CReportDlg dlg(m_log, m_rules, ReportYear(m_log, year, m_rules));
+    dlg.SetPlanDialog(&plan);
+    RunModal(dlg, [&](QDialog* report) {
+        const std::string title = ToSjis(ControlAs<QLabel>(report, IDC_REPORT_YEAR)->text());
+        EXPECT_EQ(title.rfind(year + Sjis(u8"年の接続時間  ") + std::to_string(local.tm_mon + 1) +
+                                  Sjis(u8"月の見込み "),
+                              0),
+                  0u)
+            << title;
+        EXPECT_NE(title.find(Sjis(u8"、1日あたり ")), std::string::npos) << title;
+        QTest::keyClick(report, Qt::Key_Escape);
+    });
 }
 
 TEST_F(CallsDlgTest, ThePlanIsEditedFromTheSystemMenuAndKeptOnExit) {

@@ -406,6 +406,37 @@ int main(int argc, char** argv) {
         Save(window, folder, "report.png");
     });
 
+    // The report under an allowance: a line across every bar, the months over it marked.
+    {
+        std::string log;
+        for (int m = 1; m <= 12; ++m) {
+            char lines[256];
+            std::string connect, session;
+            Utf8ToSjis("接続が確立しました。", &connect);
+            Utf8ToSjis("ｾｯｼｮﾝの統計", &session);
+            std::snprintf(lines, sizeof lines, "%02d-10-1998 01:00:00 - ", m);
+            log += lines + connect + "\r\n";
+            std::snprintf(lines, sizeof lines, "%02d-10-1998 %02d:%02d:00 - ", m, 1 + m * 2 % 23,
+                          m * 7 % 60);
+            log += lines + session + "\r\n";
+        }
+        const std::string path = (folder + "/modem.txt").toStdString();
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(log.data(), 1, log.size(), file);
+            std::fclose(file);
+        }
+        CPlanDlg allowance;
+        allowance.SetTexts(PlanTexts{"12:00", "", "", "", ""});
+        CReportDlg planned(path, DefaultPeriodRules(),
+                           ReportYear(path, "1998", DefaultPeriodRules()));
+        planned.SetPlanDialog(&allowance);
+        WhileShown(planned, [&](QWidget* window) {
+            CheckLayout("report under an allowance", window, *FindDialogTemplate(IDD_REPORT));
+            CheckTable("report under an allowance", window);
+            Save(window, folder, "report_allowance.png");
+        });
+    }
+
     std::string title;
     Utf8ToSjis("6月  1998年06月01日～1998年06月30日", &title);
     CCallsDlg calls(title, SampleCalls(),
