@@ -108,7 +108,10 @@ TEST_F(CallsDlgTest, EnterOnAMonthShowsItsCallsAndDays) {
             EXPECT_EQ(days[19], (std::vector<std::string>{"5/20", "0000:10:00", "0000:10:00"}));
             EXPECT_EQ(days[20], (std::vector<std::string>{"5/21", "0000:20:00", "0000:20:00"}));
 
-            QTest::keyClick(calls, Qt::Key_C, Qt::AltModifier);
+            // The mnemonic reaches the window once the platform has made it active.
+            ASSERT_TRUE(Eventually(
+                [&] { return Focused() != nullptr && Focused()->window() == calls; }, 5000));
+            QTest::keyClick(Focused(), Qt::Key_C, Qt::AltModifier);
             EXPECT_TRUE(Eventually(
                 [&] {
                     return ToSjis(QApplication::clipboard()->text()) ==
