@@ -42,10 +42,11 @@ std::string PlanTexts::*const kFields[] = {&PlanTexts::allowance, &PlanTexts::un
 
 // Checks a plan text by itself, as ReadPlan judges it among the others.
 bool PlanTextReads(size_t field, const std::string& text) {
-    PlanTexts alone;
-    alone.unitSeconds = "1"; // so that the price and the base fee are judged
-    alone.unitYen = "0";
-    alone.*kFields[field] = text;
+    // A unit and a price beside the text, so that a price or a base fee is judged too.
+    const auto at = [&](size_t f, const char* otherwise) {
+        return f == field ? text : std::string(otherwise);
+    };
+    const PlanTexts alone{at(0, ""), at(1, "1"), at(2, "0"), at(3, ""), at(4, "")};
     return !text.empty() && ReadPlan(alone).outcome.succeeded;
 }
 
