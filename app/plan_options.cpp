@@ -122,14 +122,6 @@ PlanTexts PlanTextsFor(const PlanTexts& settings, const PlanOptions& options) {
     return texts;
 }
 
-std::string PercentText(int64_t used, int64_t allowance) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f",
-                  allowance > 0 ? 100.0 * static_cast<double>(used) / static_cast<double>(allowance)
-                                : 0.0);
-    return text;
-}
-
 std::string PlanLines(const PeriodFigures& figures) {
     std::string lines;
     char text[512];

@@ -32,6 +32,3 @@ PlanTexts PlanTextsFor(const PlanTexts& settings, const PlanOptions& options);
 // The lines that calc adds to its result for the plan: the charge, the allowance's share and
 // what is left or over, the estimate and the daily budget, each ended by LF. Shift_JIS.
 std::string PlanLines(const PeriodFigures& figures);
-
-// "27.5": the share used of an allowance, in percent with one decimal.
-std::string PercentText(int64_t used, int64_t allowance);

@@ -20,6 +20,10 @@ constexpr int kLabelWidth = 24;
 constexpr int kPeriodWidth = 124;
 constexpr int kTotalWidth = 84;
 constexpr int kBarWidth = 68;
+// Under a plan the totals' column holds a total, and the charge and the share take the room.
+constexpr int kPlanTotalWidth = 52;
+constexpr int kYenWidth = 36;
+constexpr int kShareWidth = 30;
 
 } // namespace
 
@@ -52,10 +56,6 @@ END_MESSAGE_MAP()
 
 BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetTableColumns(GetDlgItem(IDC_REPORT_TABLE), {{kMonthHeader, kLabelWidth, false},
-                                                   {kPeriodHeader, kPeriodWidth, false},
-                                                   {kTotalHeader, kTotalWidth, true},
-                                                   {SjisText<u8"ｸﾞﾗﾌ">, kBarWidth, false}});
     ShowReport();
     return TRUE;
 }
@@ -74,6 +74,27 @@ void CReportDlg::ShowReport() {
         allowance = figures.front().allowanceSeconds;
     if (allowance)
         largest = std::max(largest, *allowance);
+    const bool charged = !figures.empty() && figures.front().charge.has_value();
+    const bool shared = allowance.has_value();
+    std::vector<TableColumn> columns = {{kMonthHeader, kLabelWidth, false},
+                                        {kPeriodHeader, kPeriodWidth, false}};
+    if (!charged && !shared) {
+        columns.push_back({kTotalHeader, kTotalWidth, true});
+        columns.push_back({SjisText<u8"ｸﾞﾗﾌ">, kBarWidth, false});
+    } else {
+        columns.push_back({kTotalHeader, kPlanTotalWidth, true});
+        int bar = kBarWidth + kTotalWidth - kPlanTotalWidth;
+        if (charged) {
+            columns.push_back({kYenHeader, kYenWidth, true});
+            bar -= kYenWidth;
+        }
+        if (shared) {
+            columns.push_back({kShareHeader, kShareWidth, true});
+            bar -= kShareWidth;
+        }
+        columns.push_back({SjisText<u8"ｸﾞﾗﾌ">, bar, false});
+    }
+    SetTableColumns(GetDlgItem(IDC_REPORT_TABLE), columns);
     std::vector<std::vector<TableCell>> rows;
     for (size_t r = 0; r < m_report.rows.size(); ++r) {
         const ReportRow& row = m_report.rows[r];
@@ -90,9 +111,17 @@ void CReportDlg::ShowReport() {
             if (row.totaled && row.seconds > *allowance)
                 bar.text += std::string(" ") + SjisText<u8"上限超過">;
         }
-        rows.push_back({{RowLabel(row.month)}, {row.periodText}, {total}, bar});
-        if (share < 0)
-            rows.back().back() = TableCell{};
+        rows.push_back({{RowLabel(row.month)}, {row.periodText}, {total}});
+        // The charge of the calls, the base fee in it, and the share of the allowance used.
+        if (charged)
+            rows.back().push_back(
+                {row.totaled ? std::to_string(figures[r].charge->yen) : std::string()});
+        if (shared)
+            rows.back().push_back(
+                {row.totaled && figures[r].allowanceSeconds
+                     ? PercentText(row.seconds, *figures[r].allowanceSeconds) + "%"
+                     : std::string()});
+        rows.back().push_back(share < 0 ? TableCell{} : bar);
         if (!figures.empty() && row.month != 0 && row.totaled && figures[r].estimateSeconds) {
             title += "  " + RowLabel(row.month) + SjisText<u8"の見込み"> + " " +
                      DurationText(*figures[r].estimateSeconds);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 
 #include "modemlog/standard_reading.h"
@@ -107,4 +108,12 @@ PeriodFigures FigurePeriod(const std::vector<Call>& calls, const PeriodSeconds& 
         figures.dailyBudgetSeconds = daysAfter > 0 ? left / daysAfter : left;
     }
     return figures;
+}
+
+std::string PercentText(int64_t used, int64_t allowance) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f",
+                  allowance > 0 ? 100.0 * static_cast<double>(used) / static_cast<double>(allowance)
+                                : 0.0);
+    return text;
 }

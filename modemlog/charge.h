@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "modemlog/calculate.h"
@@ -56,3 +57,6 @@ struct PeriodFigures {
 };
 PeriodFigures FigurePeriod(const std::vector<Call>& calls, const PeriodSeconds& bounds,
                            const Plan& plan, int64_t months, const std::optional<Today>& today);
+
+// "27.5": the share used of an allowance, in percent with one decimal; "0.0" for no allowance.
+std::string PercentText(int64_t used, int64_t allowance);

@@ -16,6 +16,7 @@
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
 #include "modemlog/call_list.h"
+#include "modemlog/charge.h"
 #include "settings/plan_settings.h"
 #include "settings/settings.h"
 #include "support/dialogs/dialog_driver.h"
@@ -153,9 +154,20 @@ TEST_F(CallsDlgTest, UnderAnAllowanceTheBarsShowItAndTheMonthsOverIt) {
     RunModal(dlg, [&](QDialog* report) {
         auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
         ASSERT_NE(table, nullptr);
-        // June's 2:30:14 is the scale, the allowance's line at 1:00 of it; May's half hour is in.
-        const QTableWidgetItem* may = table->item(4, 3);
-        const QTableWidgetItem* june = table->item(5, 3);
+        // The share used beside each total, then the bars: June's 2:30:14 is the scale, the
+        // allowance's line at 1:00 of it; May's half hour is within it.
+        const int barColumn = table->columnCount() - 1;
+        EXPECT_EQ(
+            Titles(report, IDC_REPORT_TABLE),
+            QStringList({U(u8"月"), U(u8"計算期間"), U(u8"接続時間"), U(u8"使用率"), U(u8"ｸﾞﾗﾌ")}));
+        EXPECT_EQ(ToSjis(table->item(4, 3)->text()), "50.0%");
+        EXPECT_EQ(ToSjis(table->item(5, 3)->text()), "250.4%");
+        // The connection of June 30th is still up at the year's end; the year has twelve
+        // allowances.
+        EXPECT_EQ(ToSjis(table->item(12, 3)->text()),
+                  PercentText(dlg.Report().rows[12].seconds, 12 * 3600) + "%");
+        const QTableWidgetItem* may = table->item(4, barColumn);
+        const QTableWidgetItem* june = table->item(5, barColumn);
         ASSERT_TRUE(may && june);
         EXPECT_EQ(ToSjis(may->data(Qt::AccessibleTextRole).toString()), "0000:30:00");
         EXPECT_EQ(ToSjis(june->data(Qt::AccessibleTextRole).toString()),
@@ -163,11 +175,37 @@ TEST_F(CallsDlgTest, UnderAnAllowanceTheBarsShowItAndTheMonthsOverIt) {
         EXPECT_DOUBLE_EQ(june->data(Qt::UserRole + 1).toDouble(), 1.0);
         EXPECT_DOUBLE_EQ(may->data(Qt::UserRole + 1).toDouble(), 1800.0 / 9014);
         EXPECT_DOUBLE_EQ(may->data(Qt::UserRole + 2).toDouble(), 3600.0 / 9014);
-        EXPECT_FALSE(table->item(12, 3) && table->item(12, 3)->data(Qt::UserRole + 2).isValid())
+        EXPECT_FALSE(table->item(12, barColumn) &&
+                     table->item(12, barColumn)->data(Qt::UserRole + 2).isValid())
             << "the whole year has no bar";
         // 1998 holds no today: no estimate.
         EXPECT_EQ(ToSjis(ControlAs<QLabel>(report, IDC_REPORT_YEAR)->text()),
                   Sjis(u8"1998年の接続時間"));
+        QTest::keyClick(report, Qt::Key_Escape);
+    });
+}
+
+TEST_F(CallsDlgTest, UnderATariffEachMonthHasItsCharge) {
+    CPlanDlg plan;
+    plan.SetTexts(PlanTexts{"", "180", "10", "1000", "23:00-08:00"});
+    CReportDlg dlg(m_log, m_rules, ReportYear(m_log, "1998", m_rules));
+    dlg.SetPlanDialog(&plan);
+    RunModal(dlg, [&](QDialog* report) {
+        auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(
+            Titles(report, IDC_REPORT_TABLE),
+            QStringList({U(u8"月"), U(u8"計算期間"), U(u8"接続時間"), U(u8"料金"), U(u8"ｸﾞﾗﾌ")}));
+        // May's call lies in the free band; June's first costs 31 units, its second none.
+        EXPECT_EQ(ToSjis(table->item(0, 3)->text()), "1000");
+        EXPECT_EQ(ToSjis(table->item(4, 3)->text()), "1000");
+        EXPECT_EQ(ToSjis(table->item(5, 3)->text()), "1310");
+        // The whole year: its own calls, twelve base fees.
+        const CallList year = ListCalls(m_log, "1998", "", m_rules);
+        const PeriodFigures figures =
+            FigurePeriod(year.calls, year.seconds, plan.CurrentPlan(), 12, std::nullopt);
+        EXPECT_EQ(ToSjis(table->item(12, 3)->text()), std::to_string(figures.charge->yen));
+        EXPECT_GT(figures.charge->yen, 12000);
         QTest::keyClick(report, Qt::Key_Escape);
     });
 }

@@ -406,7 +406,8 @@ int main(int argc, char** argv) {
         Save(window, folder, "report.png");
     });
 
-    // The report under an allowance: a line across every bar, the months over it marked.
+    // The report under a plan: each month's charge and share, a line across every bar at the
+    // allowance, the months over it marked.
     {
         std::string log;
         for (int m = 1; m <= 12; ++m) {
@@ -426,7 +427,7 @@ int main(int argc, char** argv) {
             std::fclose(file);
         }
         CPlanDlg allowance;
-        allowance.SetTexts(PlanTexts{"12:00", "", "", "", ""});
+        allowance.SetTexts(PlanTexts{"12:00", "180", "10", "1800", ""});
         CReportDlg planned(path, DefaultPeriodRules(),
                            ReportYear(path, "1998", DefaultPeriodRules()));
         planned.SetPlanDialog(&allowance);
