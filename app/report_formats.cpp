@@ -7,6 +7,7 @@
 
 #include "app/plan_options.h"
 #include "modemlog/messages.h"
+#include "modemlog/plan_report.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -84,28 +85,6 @@ std::string JsonString(const std::string& sjis) {
     return out + "\"";
 }
 
-// The plan's header cells, and its cells for a row: empty where the row has no total.
-std::vector<std::string> PlanHeaders(const PeriodFigures& any) {
-    std::vector<std::string> headers;
-    if (any.charge)
-        headers.insert(headers.end(), {kChargedHeader, kYenHeader});
-    if (any.allowanceSeconds)
-        headers.push_back(kShareHeader);
-    return headers;
-}
-
-std::vector<std::string> PlanCells(const ReportRow& row, const PeriodFigures& f) {
-    std::vector<std::string> cells;
-    if (f.charge) {
-        cells.push_back(row.totaled ? DurationText(f.charge->chargedSeconds) : std::string());
-        cells.push_back(row.totaled ? std::to_string(f.charge->yen) : std::string());
-    }
-    if (f.allowanceSeconds)
-        cells.push_back(row.totaled ? PercentText(f.seconds, *f.allowanceSeconds) + "%"
-                                    : std::string());
-    return cells;
-}
-
 std::string ShareJson(int64_t used, int64_t allowance) {
     if (allowance <= 0)
         return "null";
@@ -162,23 +141,6 @@ std::string ReportTable(const YearReport& report, const std::vector<PeriodFigure
         }
     }
     return table;
-}
-
-std::string ReportPlanTsv(const YearReport& report, const std::vector<PeriodFigures>& figures) {
-    std::string tsv = std::string(kMonthHeader) + '\t' + kPeriodHeader + '\t' + kTotalHeader;
-    if (!figures.empty())
-        for (const std::string& header : PlanHeaders(figures.front()))
-            tsv += '\t' + header;
-    tsv += '\n';
-    for (size_t r = 0; r < report.rows.size(); ++r) {
-        const ReportRow& row = report.rows[r];
-        tsv += RowLabel(row.month) + '\t' + row.periodText + '\t' +
-               (row.totaled ? DurationText(row.seconds) : row.reason);
-        for (const std::string& cell : PlanCells(row, figures[r]))
-            tsv += '\t' + cell;
-        tsv += '\n';
-    }
-    return tsv;
 }
 
 std::string ReportJson(const YearReport& report, const std::vector<PeriodFigures>* figures) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "modemlog/charge.h"
+#include "modemlog/plan_report.h"
 #include "modemlog/year_report.h"
 
 // The year's report as the command line prints it by default: the columns of ReportTsv aligned
@@ -14,9 +15,6 @@
 // today.
 std::string ReportTable(const YearReport& report,
                         const std::vector<PeriodFigures>* figures = nullptr);
-
-// ReportTsv with the plan's columns of ReportTable.
-std::string ReportPlanTsv(const YearReport& report, const std::vector<PeriodFigures>& figures);
 
 // The report as JSON, all ASCII (other characters escaped), so that it is the same in every
 // terminal encoding:

@@ -10,6 +10,7 @@
 #include "framework/report_table.h"
 #include "modemlog/call_list.h"
 #include "modemlog/messages.h"
+#include "modemlog/plan_report.h"
 #include "platform/sjis_text.h"
 
 namespace {
@@ -61,7 +62,8 @@ BOOL CReportDlg::OnInitDialog() {
 }
 
 void CReportDlg::ShowReport() {
-    const std::vector<PeriodFigures> figures = PlanFigures();
+    m_figures = PlanFigures();
+    const std::vector<PeriodFigures>& figures = m_figures;
     std::string title = std::to_string(m_report.year) + SjisText<u8"年の接続時間">;
     // The months' bars share one scale, their largest total; the whole year's would dwarf them.
     // Under an allowance the scale holds it too, and a line across each bar shows where it lies.
@@ -178,7 +180,7 @@ void CReportDlg::OnNextYear() {
 }
 
 void CReportDlg::OnCopy() {
-    SetClipboardText(ReportTsv(m_report));
+    SetClipboardText(m_figures.empty() ? ReportTsv(m_report) : ReportPlanTsv(m_report, m_figures));
 }
 
 void CReportDlg::OnOpenCalls() {

@@ -47,4 +47,5 @@ private:
     PeriodRules m_rules;
     YearReport m_report;
     CPlanDlg* m_plan = nullptr;
+    std::vector<PeriodFigures> m_figures; // of the rows shown, under the plan; none without one
 };

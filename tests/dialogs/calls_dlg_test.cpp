@@ -206,6 +206,16 @@ TEST_F(CallsDlgTest, UnderATariffEachMonthHasItsCharge) {
             FigurePeriod(year.calls, year.seconds, plan.CurrentPlan(), 12, std::nullopt);
         EXPECT_EQ(ToSjis(table->item(12, 3)->text()), std::to_string(figures.charge->yen));
         EXPECT_GT(figures.charge->yen, 12000);
+
+        // ｺﾋﾟｰ takes the plan's columns along.
+        QTest::keyClick(Control(report, IDC_REPORT_COPY), Qt::Key_Space);
+        EXPECT_TRUE(Eventually([] {
+            const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+            return lines.size() == 15 &&
+                   lines[0] == U(u8"月\t計算期間\t接続時間\t課金時間\t料金") &&
+                   lines[6] == U(u8"6月\t1998年06月01日～1998年06月30日\t0002:30:14\t"
+                                 u8"0001:30:15\t1310");
+        })) << QApplication::clipboard()->text().toStdString();
         QTest::keyClick(report, Qt::Key_Escape);
     });
 }
