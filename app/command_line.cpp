@@ -35,6 +35,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --log PATH   read this log instead of the one in the settings\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n"
     "\n"
     "Plan options (calc, report, calls), each in place of the settings' for this run:\n"
     "  --allowance H:MM              the time allowed per period\n"
@@ -43,8 +45,6 @@ constexpr const char* kUsage =
     "  --free HH:MM-HH:MM            a daily band whose seconds are not charged\n"
     "  --today YYYY-MM-DD            the day the estimate is reckoned from (calc, report)\n"
     "  --limit H:MM [--estimate]     calc: exit 3 when the total (or the estimate) is over it\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
     "\n"
     "Exit status: 0 on success, 1 when the command failed, 2 for a usage error,\n"
     "3 when calc's total is over its --limit.\n";
