@@ -5,16 +5,20 @@
 #include <string_view>
 #include <vector>
 
+#include "app/call_formats.h"
+#include "app/plan_options.h"
 #include "app/report_formats.h"
 #include "app/terminal_text.h"
 #include "framework/cwinthread.h"
 #include "modemlog/calculate.h"
+#include "modemlog/call_list.h"
 #include "modemlog/compaction.h"
 #include "modemlog/log_size.h"
 #include "modemlog/messages.h"
 #include "modemlog/year_report.h"
 #include "platform/half_width_digits.h"
 #include "platform/sjis_text.h"
+#include "settings/plan_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -26,6 +30,8 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  calc YEAR [MONTH]           the connection time of the month, or of the whole year\n"
     "  report YEAR [--tsv|--json]  every month's period and total, then the whole year's\n"
+    "  calls YEAR [MONTH] [--tsv|--json]\n"
+    "                              each call of the month, or of the whole year, and its time\n"
     "  compact                     reduce the log to its connection and session lines\n"
     "  size                        the log's size in kilobytes\n"
     "\n"
@@ -34,7 +40,16 @@ constexpr const char* kUsage =
     "  --help       show this help\n"
     "  --version    show the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when the command failed, 2 for a usage error.\n";
+    "Plan options (calc, report, calls), each in place of the settings' for this run:\n"
+    "  --allowance H:MM              the time allowed per period\n"
+    "  --unit-seconds N --unit-yen N a charge of N yen per started unit of N seconds\n"
+    "  --base-yen N                  a base fee per period\n"
+    "  --free HH:MM-HH:MM            a daily band whose seconds are not charged\n"
+    "  --today YYYY-MM-DD            the day the estimate is reckoned from (calc, report)\n"
+    "  --limit H:MM [--estimate]     calc: exit 3 when the total (or the estimate) is over it\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the command failed, 2 for a usage error,\n"
+    "3 when calc's total is over its --limit.\n";
 
 constexpr const char* kUsageJapanese =
     SjisText<u8"使い方: dialtally [--log パス] コマンド\n"
@@ -64,6 +79,7 @@ struct Arguments {
     std::string formatOption; // as given, for the usage error of a command without formats
     bool help = false;
     bool version = false;
+    PlanOptions plan;
 };
 
 int UsageError(const std::string& what) {
@@ -125,6 +141,9 @@ std::string Parse(int argc, char** argv, Arguments* args) {
                        "' exclude each other";
             args->formatOption = arg;
             args->format = arg == "--tsv" ? ReportFormat::Tsv : ReportFormat::Json;
+        } else if (std::string error; TakePlanOption(argc, argv, &i, &args->plan, &error)) {
+            if (!error.empty())
+                return error;
         } else if (LooksLikeOption(arg)) {
             return "unknown option '" + std::string(arg) + "'";
         } else {
@@ -155,6 +174,26 @@ std::string CheckOperands(const Arguments& args, size_t least, size_t most, cons
     return {};
 }
 
+std::string CheckPlanOptions(const Arguments& args) {
+    const PlanOptions& plan = args.plan;
+    if (plan.firstOption.empty())
+        return {};
+    if (args.command != "calc" && args.command != "report" && args.command != "calls")
+        return "option '" + plan.firstOption + "' is for 'calc', 'report' and 'calls' only";
+    if ((plan.limitGiven() || plan.estimate) && args.command != "calc")
+        return std::string("option '") + (plan.limitGiven() ? "--limit" : "--estimate") +
+               "' is for 'calc' only";
+    if (plan.estimate && !plan.limitGiven())
+        return "option '--estimate' needs '--limit'";
+    if (plan.today && args.command == "calls")
+        return "option '--today' is for 'calc' and 'report' only";
+    return {};
+}
+
+bool TakesFormats(const std::string& command) {
+    return command == "report" || command == "calls";
+}
+
 std::string CheckArguments(const Arguments& args) {
     if (args.command.empty())
         return "a command is missing";
@@ -163,12 +202,16 @@ std::string CheckArguments(const Arguments& args) {
         error = CheckOperands(args, 1, 2, "a YEAR and an optional MONTH");
     else if (args.command == "report")
         error = CheckOperands(args, 1, 1, "a YEAR");
+    else if (args.command == "calls")
+        error = CheckOperands(args, 1, 2, "a YEAR and an optional MONTH");
     else if (args.command == "compact" || args.command == "size")
         error = CheckOperands(args, 0, 0, "");
     else
         return "unknown command '" + args.command + "'";
-    if (error.empty() && !args.formatOption.empty() && args.command != "report")
-        error = "option '" + args.formatOption + "' is for 'report' only";
+    if (error.empty() && !args.formatOption.empty() && !TakesFormats(args.command))
+        error = "option '" + args.formatOption + "' is for 'report' and 'calls' only";
+    if (error.empty())
+        error = CheckPlanOptions(args);
     return error;
 }
 
@@ -186,6 +229,73 @@ int Report(const std::string& log, const std::string& year, const PeriodRules& r
         break;
     case ReportFormat::Json:
         PrintText(stdout, ReportJson(report));
+        break;
+    }
+    return Finish(0);
+}
+
+int Calls(const std::string& log, const std::vector<std::string>& operands,
+          const PeriodRules& rules, const Plan& plan, ReportFormat format) {
+    const Tariff* tariff = plan.tariff ? &*plan.tariff : nullptr;
+    const CallList list =
+        ListCalls(log, operands[0], operands.size() > 1 ? operands[1] : std::string(), rules);
+    if (!list.outcome.succeeded)
+        return Show(list.outcome);
+    switch (format) {
+    case ReportFormat::Table:
+        PrintText(stdout, CallsTable(list, tariff));
+        break;
+    case ReportFormat::Tsv:
+        PrintText(stdout, CallsTsv(list.calls, tariff));
+        break;
+    case ReportFormat::Json:
+        PrintText(stdout, CallsJson(list, tariff));
+        break;
+    }
+    return Finish(0);
+}
+
+// Calculate's result with the plan's figures; exit 3 when the total, or with --estimate the
+// estimate, is over the limit.
+int CalcWithPlan(const std::string& log, const std::vector<std::string>& operands,
+                 const PeriodRules& rules, const Plan& plan, const PlanOptions& options) {
+    const CallList list =
+        ListCalls(log, operands[0], operands.size() > 1 ? operands[1] : std::string(), rules);
+    if (!list.outcome.succeeded)
+        return Show(list.outcome);
+    PeriodFigures figures = FigurePeriod(list.calls, list.seconds, plan, list.month ? 1 : 12,
+                                         options.today ? options.today : ClockToday());
+    const int64_t compared =
+        options.estimate && figures.estimateSeconds ? *figures.estimateSeconds : figures.seconds;
+    if (plan.empty() && !options.estimate) {
+        figures.estimateSeconds.reset();
+        figures.dailyBudgetSeconds.reset();
+    }
+    PrintText(stdout, TotalText(list.total) + "\n" + PlanLines(figures));
+    return Finish(options.limitSeconds && compared > *options.limitSeconds ? 3 : 0);
+}
+
+int ReportWithPlan(const std::string& log, const std::string& year, const PeriodRules& rules,
+                   const Plan& plan, const PlanOptions& options, ReportFormat format) {
+    const YearCalls calls = ListYearCalls(log, year, rules);
+    if (!calls.report.outcome.succeeded)
+        return Show(calls.report.outcome);
+    const std::optional<Today> today = options.today ? options.today : ClockToday();
+    std::vector<PeriodFigures> figures;
+    for (size_t r = 0; r < calls.report.rows.size(); ++r) {
+        const ReportRow& row = calls.report.rows[r];
+        figures.push_back(FigurePeriod(calls.calls[r], PeriodTimeValues(row.period), plan,
+                                       row.month ? 1 : 12, row.totaled ? today : std::nullopt));
+    }
+    switch (format) {
+    case ReportFormat::Table:
+        PrintText(stdout, ReportTable(calls.report, &figures));
+        break;
+    case ReportFormat::Tsv:
+        PrintText(stdout, ReportPlanTsv(calls.report, figures));
+        break;
+    case ReportFormat::Json:
+        PrintText(stdout, ReportJson(calls.report, &figures));
         break;
     }
     return Finish(0);
@@ -226,12 +336,26 @@ int RunCommandLine(int argc, char** argv) {
     const char* appName = AfxGetAppName();
     const Settings settings = LoadSettings(appName ? appName : "");
     const std::string log = args.haveLog ? args.log : settings.logFile;
+    Plan plan;
+    if (args.command == "calc" || args.command == "report" || args.command == "calls") {
+        // A plan text that cannot be read is reported, not taken for no plan.
+        const PlanCheck check = ReadPlan(PlanTextsFor(LoadPlan(appName ? appName : ""), args.plan));
+        if (!check.outcome.succeeded)
+            return Show(check.outcome);
+        plan = check.plan;
+    }
+    if (args.command == "calc" && (!plan.empty() || args.plan.limitGiven()))
+        return CalcWithPlan(log, args.operands, settings.rules, plan, args.plan);
+    if (args.command == "report" && !plan.empty())
+        return ReportWithPlan(log, args.operands[0], settings.rules, plan, args.plan, args.format);
     if (args.command == "calc")
         return Show(Calculate(log, args.operands[0],
                               args.operands.size() > 1 ? args.operands[1] : std::string(),
                               settings.rules));
     if (args.command == "report")
         return Report(log, args.operands[0], settings.rules, args.format);
+    if (args.command == "calls")
+        return Calls(log, args.operands, settings.rules, plan, args.format);
     if (args.command == "compact")
         return Show(CompactLog(log));
     return Size(log);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/plan_options.h"
 #include "modemlog/messages.h"
+#include "modemlog/plan_report.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -83,30 +85,65 @@ std::string JsonString(const std::string& sjis) {
     return out + "\"";
 }
 
+std::string ShareJson(int64_t used, int64_t allowance) {
+    if (allowance <= 0)
+        return "null";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f",
+                  static_cast<double>(used) / static_cast<double>(allowance));
+    return text;
+}
+
 } // namespace
 
-std::string ReportTable(const YearReport& report) {
+std::string ReportTable(const YearReport& report, const std::vector<PeriodFigures>* figures) {
     std::vector<std::vector<std::string>> cells;
     cells.push_back({kMonthHeader, kPeriodHeader, kTotalHeader});
-    for (const ReportRow& row : report.rows)
+    if (figures && !figures->empty()) {
+        const std::vector<std::string> headers = PlanHeaders(figures->front());
+        cells.back().insert(cells.back().end(), headers.begin(), headers.end());
+    }
+    for (size_t r = 0; r < report.rows.size(); ++r) {
+        const ReportRow& row = report.rows[r];
         cells.push_back({RowLabel(row.month), row.periodText,
                          row.totaled ? DurationText(row.seconds) : row.reason});
-    size_t widths[3] = {};
+        if (figures) {
+            const std::vector<std::string> plan = PlanCells(row, (*figures)[r]);
+            cells.back().insert(cells.back().end(), plan.begin(), plan.end());
+        }
+    }
+    std::vector<size_t> widths(cells[0].size());
     for (const auto& line : cells)
-        for (size_t i = 0; i < 3; ++i)
+        for (size_t i = 0; i < line.size(); ++i)
             widths[i] = std::max(widths[i], line[i].size());
     std::string table;
     for (const auto& line : cells) {
-        table += Pad(line[0], widths[0], false) + "  " + Pad(line[1], widths[1], false) + "  " +
-                 Pad(line[2], widths[2], true);
+        for (size_t i = 0; i < line.size(); ++i)
+            table += (i ? "  " : "") + Pad(line[i], widths[i], i >= 2);
         while (!table.empty() && table.back() == ' ')
             table.pop_back();
         table += '\n';
     }
+    if (figures) {
+        for (size_t r = 0; r < report.rows.size(); ++r) {
+            const PeriodFigures& f = (*figures)[r];
+            if (!report.rows[r].totaled || !f.estimateSeconds)
+                continue;
+            // Each line of the reckoning names its row.
+            PeriodFigures estimate, budget;
+            estimate.estimateSeconds = f.estimateSeconds;
+            budget.dailyBudgetSeconds = f.dailyBudgetSeconds;
+            for (const PeriodFigures& line : {estimate, budget}) {
+                const std::string text = PlanLines(line);
+                if (!text.empty())
+                    table += RowLabel(report.rows[r].month) + ": " + text;
+            }
+        }
+    }
     return table;
 }
 
-std::string ReportJson(const YearReport& report) {
+std::string ReportJson(const YearReport& report, const std::vector<PeriodFigures>* figures) {
     std::string json = "{\"year\":" + std::to_string(report.year) + ",\"rows\":[";
     for (size_t i = 0; i < report.rows.size(); ++i) {
         const ReportRow& row = report.rows[i];
@@ -116,11 +153,27 @@ std::string ReportJson(const YearReport& report) {
         json += ",\"start\":\"" + CivilDate(p.startYear, p.startMonth, p.startDay) + "\"";
         json += ",\"end\":\"" + CivilDate(p.endYear, p.endMonth, p.endDay) + "\"";
         json += ",\"period\":" + JsonString(row.periodText);
-        if (row.totaled)
-            json += ",\"seconds\":" + std::to_string(row.seconds) + ",\"total\":\"" +
-                    DurationText(row.seconds) + "\"}";
-        else
+        if (!row.totaled) {
             json += ",\"seconds\":null,\"total\":null,\"error\":" + JsonString(row.reason) + "}";
+            continue;
+        }
+        json += ",\"seconds\":" + std::to_string(row.seconds) + ",\"total\":\"" +
+                DurationText(row.seconds) + "\"";
+        if (figures) {
+            const PeriodFigures& f = (*figures)[i];
+            if (f.charge)
+                json += ",\"charged_seconds\":" + std::to_string(f.charge->chargedSeconds) +
+                        ",\"units\":" + std::to_string(f.charge->units) +
+                        ",\"yen\":" + std::to_string(f.charge->yen);
+            if (f.allowanceSeconds)
+                json += ",\"allowance_seconds\":" + std::to_string(*f.allowanceSeconds) +
+                        ",\"share\":" + ShareJson(f.seconds, *f.allowanceSeconds);
+            if (f.estimateSeconds)
+                json += ",\"estimate_seconds\":" + std::to_string(*f.estimateSeconds);
+            if (f.dailyBudgetSeconds)
+                json += ",\"daily_budget_seconds\":" + std::to_string(*f.dailyBudgetSeconds);
+        }
+        json += "}";
     }
     return json + "\n]}\n";
 }

@@ -2,11 +2,19 @@
 
 #include <string>
 
+#include <vector>
+
+#include "modemlog/charge.h"
+#include "modemlog/plan_report.h"
 #include "modemlog/year_report.h"
 
 // The year's report as the command line prints it by default: the columns of ReportTsv aligned
 // with spaces, totals to the right. Shift_JIS, whose bytes are as wide as a terminal shows them.
-std::string ReportTable(const YearReport& report);
+// With a plan's figures, one per row: the charged time and the charge where a tariff is set, the
+// allowance's share where one is set, then the estimate and daily budget of each row that holds
+// today.
+std::string ReportTable(const YearReport& report,
+                        const std::vector<PeriodFigures>* figures = nullptr);
 
 // The report as JSON, all ASCII (other characters escaped), so that it is the same in every
 // terminal encoding:
@@ -14,5 +22,9 @@ std::string ReportTable(const YearReport& report);
 //  "period":"...","seconds":3600,"total":"0001:00:00"},...]}
 // "month" is null for the whole year; "start" and "end" are the period's first and last days as
 // the calendar has them (a specified day beyond a month's end carried into the next); a row
-// without a total has "seconds" and "total" null and its reason in "error".
-std::string ReportJson(const YearReport& report);
+// without a total has "seconds" and "total" null and its reason in "error". With a plan's figures,
+// a row gains "charged_seconds", "units" and "yen" where a tariff is set, "allowance_seconds" and
+// "share" (used / allowance) where an allowance is, and "estimate_seconds" and
+// "daily_budget_seconds" (with an allowance) where it holds today.
+std::string ReportJson(const YearReport& report,
+                       const std::vector<PeriodFigures>* figures = nullptr);

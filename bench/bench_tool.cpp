@@ -1,6 +1,9 @@
 // The commands that the benchmark times, without any window:
 //   bench_tool calc <log> <year> [month]        Calculate with the default rules; prints the result
 //   bench_tool report <log> <year>              the year's report with the default rules, as TSV
+//   bench_tool calls <log> <year>               the calls of the year's thirteen periods and their
+//                                               charges under a tariff with a free band; prints
+//                                               the whole year's total
 //   bench_tool compact <log>                    compacts the log in place, keeping the backup
 //   bench_tool reference-calc <log> <year> [month]
 //   bench_tool reference-compact <log> <out>    writes what compaction must produce
@@ -14,6 +17,8 @@
 #include <string>
 
 #include "modemlog/calculate.h"
+#include "modemlog/call_list.h"
+#include "modemlog/charge.h"
 #include "modemlog/compaction.h"
 #include "modemlog/year_report.h"
 #include "period/period.h"
@@ -81,6 +86,24 @@ int Run(int argc, char** argv) {
         std::string text;
         SjisToUtf8(ReportTsv(report), &text);
         std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    if (command == "calls") {
+        const YearCalls calls = ListYearCalls(log, year, DefaultPeriodRules());
+        if (!calls.report.outcome.succeeded)
+            return Print(calls.report.outcome);
+        const Tariff tariff{180, 10, 0, FreeBand{23 * 3600, 8 * 3600}};
+        int64_t yen = 0;
+        size_t count = 0;
+        StandardClock clock;
+        for (const std::vector<Call>& row : calls.calls) {
+            for (const Call& call : row)
+                yen += ChargeOf(call, tariff, clock).yen;
+            count += row.size();
+        }
+        std::string text;
+        SjisToUtf8(TotalText(calls.report.rows.back().seconds), &text);
+        std::printf("%s\n%zu calls, %lld yen\n", text.c_str(), count, static_cast<long long>(yen));
         return 0;
     }
     if (command == "reference-calc") {

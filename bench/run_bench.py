@@ -158,6 +158,9 @@ def main():
             total = output_of([tool, "calc", log, *period]).decode()
             if row.split("\t")[2] not in total:
                 sys.exit(f"{name} {period}: report row {row!r} differs from calc {total!r}")
+        calls = output_of([tool, "calls", log, "1998"]).decode().splitlines()[0]
+        if calls != output_of([tool, "calc", log, "1998"]).decode().strip():
+            sys.exit(f"{name}: the year's calls add up to {calls!r}, not calc's total")
         fresh_work()
         subprocess.run([tool, "compact", work], check=True, capture_output=True)
         expected = os.path.join(args.data, f"expected-{file_name}.txt")
@@ -182,6 +185,7 @@ def main():
             "month": ([tool, "calc", log, "1998", "6"], printed, None, None),
             "year": ([tool, "calc", log, "1998"], printed, None, None),
             "report": ([tool, "report", log, "1998"], printed, None, None),
+            "calls": ([tool, "calls", log, "1998"], printed, None, None),
             "grep -c": (["grep", "-c", "-F", "-f", markers, log], printed, None, cenv),
             "wc -l": (["wc", "-l", log], printed, None, None),
             "compact": ([tool, "compact", work], printed, fresh_work, None),
@@ -229,6 +233,14 @@ def main():
         print(f"{name:>20} {s['report']:8.4f} {s['report'] / s['month']:6.2f} "
               f"{s['report'] / s['year']:6.2f} {spread(ratio(times, 'report', ['read'])):>14} "
               f"{report_rss:10d} {calc_rss:8d}")
+    print()
+    print("the calls of the year's thirteen periods and their charges (a tariff with a free band) "
+          "beside one Calculate of the year; /year is their ratio to calc year")
+    print(f"{'log':>20} {'calls':>8} {'/year':>6} {'/read':>14}")
+    for name, times, _, _, _ in rows:
+        s = {command: statistics.median(t) for command, t in times.items()}
+        print(f"{name:>20} {s['calls']:8.4f} {s['calls'] / s['year']:6.2f} "
+              f"{spread(ratio(times, 'calls', ['read'])):>14}")
     print("results equal to the plain fgets-and-strstr reading on every log")
 
 

@@ -14,6 +14,10 @@ const DialogTemplate* TemplateById(UINT id) {
         return &AboutDialogTemplate();
     case IDD_REPORT:
         return &ReportDialogTemplate();
+    case IDD_PLAN:
+        return &PlanDialogTemplate();
+    case IDD_CALLS:
+        return &CallsDialogTemplate();
     default:
         return nullptr;
     }

@@ -11,5 +11,7 @@ const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& OptionDialogTemplate();
 const DialogTemplate& AboutDialogTemplate();
 const DialogTemplate& ReportDialogTemplate();
+const DialogTemplate& PlanDialogTemplate();
+const DialogTemplate& CallsDialogTemplate();
 std::string StringTableEntry(UINT id); // Shift_JIS; empty when there is none
 const IconResource* IconById(UINT id); // nullptr when there is none

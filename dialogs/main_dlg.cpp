@@ -18,6 +18,7 @@
 #include "period/period.h"
 #include "platform/sjis_text.h"
 #include "settings/messages.h"
+#include "settings/plan_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -87,6 +88,9 @@ BOOL CMainDlg::OnInitDialog() {
             const std::string strReportMenu = LoadStringResource(IDS_REPORT);
             if (!strReportMenu.empty())
                 pSysMenu->AppendMenu(MF_STRING, IDM_REPORT, strReportMenu);
+            const std::string strPlanMenu = LoadStringResource(IDS_PLAN);
+            if (!strPlanMenu.empty())
+                pSysMenu->AppendMenu(MF_STRING, IDM_PLAN, strPlanMenu);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
         }
     }
@@ -102,6 +106,8 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
         dlgAbout.DoModal();
     } else if ((nID & 0xFFF0) == IDM_REPORT) {
         OnReport();
+    } else if ((nID & 0xFFF0) == IDM_PLAN) {
+        OnPlan();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
@@ -170,7 +176,12 @@ void CMainDlg::OnReport() {
         return;
     }
     CReportDlg dlg(m_strLogFile, m_dlgOption.Rules(), std::move(report), this);
+    dlg.SetPlanDialog(&m_dlgPlan);
     dlg.DoModal();
+}
+
+void CMainDlg::OnPlan() {
+    m_dlgPlan.DoModal();
 }
 
 void CMainDlg::OnOption() {
@@ -202,11 +213,12 @@ void CMainDlg::LoadSettings() {
     m_strLogFile = settings.logFile;
     m_strSavedLogFile = settings.savedLogFile;
     m_dlgOption.SetRules(settings.rules);
+    m_dlgPlan.SetTexts(LoadPlan(AppName()));
 }
 
 bool CMainDlg::SaveSettings() const {
     const Settings settings{m_strLogFile, m_strSavedLogFile, m_dlgOption.Rules()};
-    while (!::SaveSettings(AppName(), settings)) {
+    while (!::SaveSettings(AppName(), settings) || !SavePlan(AppName(), m_dlgPlan.Texts())) {
         if (AfxMessageBox(kSettingsNotSaved, MB_RETRYCANCEL | MB_ICONSTOP) != IDRETRY)
             return false;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/option_dlg.h"
+#include "dialogs/plan_dlg.h"
 #include "framework/cdialog.h"
 
 class CMainDlg : public CDialog {
@@ -18,6 +19,7 @@ public:
     bool SaveSettings() const;
 
     COptionDlg m_dlgOption;
+    CPlanDlg m_dlgPlan;
     std::string m_strSavedLogFile;
     std::string m_strLogFile;
     std::string m_strMonth;
@@ -39,6 +41,7 @@ protected:
     void OnChangeYearMonth();
     void OnCompress();
     void OnReport();
+    void OnPlan();
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
 private:

@@ -23,7 +23,7 @@ const DialogTemplate& ReportDialogTemplate() {
         .exStyle = 0,
         .controls =
             {
-                {ControlKind::StaticText, IDC_REPORT_YEAR, "", 7, 7, 200, 8,
+                {ControlKind::StaticText, IDC_REPORT_YEAR, "", 7, 7, 304, 8,
                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP},
                 {ControlKind::ReportTable, IDC_REPORT_TABLE, SjisText<u8"年間集計">, 7, 19, 304,
                  142, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP},
@@ -33,6 +33,8 @@ const DialogTemplate& ReportDialogTemplate() {
                  kButton},
                 {ControlKind::PushButton, IDC_REPORT_COPY, SjisText<u8"ｺﾋﾟｰ(&C)">, 115, 166, 50, 14,
                  kButton},
+                {ControlKind::PushButton, IDC_REPORT_PLAN, SjisText<u8"料金ﾌﾟﾗﾝ(&L)">, 169, 166, 56,
+                 14, kButton},
                 {ControlKind::DefPushButton, IDCANCEL, SjisText<u8"閉じる">, 261, 166, 50, 14,
                  WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
             },

@@ -9,9 +9,13 @@ inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDD_OPTION = 130;
 inline constexpr UINT IDD_REPORT = 131;
 inline constexpr UINT IDS_REPORT = 132;
+inline constexpr UINT IDD_PLAN = 133;
+inline constexpr UINT IDS_PLAN = 134;
+inline constexpr UINT IDD_CALLS = 135;
 
 inline constexpr UINT IDM_ABOUTBOX = 0x0010;
 inline constexpr UINT IDM_REPORT = 0x0030;
+inline constexpr UINT IDM_PLAN = 0x0040;
 
 inline constexpr int IDC_STATIC = -1;
 
@@ -48,3 +52,17 @@ inline constexpr int IDC_REPORT_TABLE = 1101;
 inline constexpr int IDC_REPORT_PREV = 1102;
 inline constexpr int IDC_REPORT_NEXT = 1103;
 inline constexpr int IDC_REPORT_COPY = 1104;
+inline constexpr int IDC_REPORT_PLAN = 1105;
+
+// The calls of a period.
+inline constexpr int IDC_CALLS_TITLE = 1200;
+inline constexpr int IDC_CALLS_DAYS = 1201;
+inline constexpr int IDC_CALLS_TABLE = 1202;
+inline constexpr int IDC_CALLS_COPY = 1203;
+
+// The plan.
+inline constexpr int IDC_PLAN_ALLOWANCE = 1300;
+inline constexpr int IDC_PLAN_UNIT_SECONDS = 1301;
+inline constexpr int IDC_PLAN_UNIT_YEN = 1302;
+inline constexpr int IDC_PLAN_BASE_FEE = 1303;
+inline constexpr int IDC_PLAN_FREE_BAND = 1304;

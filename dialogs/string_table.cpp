@@ -7,5 +7,7 @@ std::string StringTableEntry(UINT id) {
         return SjisText<u8"ﾊﾞｰｼﾞｮﾝ情報(&A)...">;
     if (id == IDS_REPORT)
         return SjisText<u8"年間集計(&Y)...\tCtrl+R">;
+    if (id == IDS_PLAN)
+        return SjisText<u8"料金ﾌﾟﾗﾝ(&L)...">;
     return {};
 }

@@ -14,6 +14,7 @@
 #include "framework/dialog_state.h"
 #include "framework/icon_handle.h"
 #include "framework/menu_popup.h"
+#include "framework/report_table.h"
 #include "framework/system_menu.h"
 #include "framework/template_controls.h"
 #include "framework/text_codec.h"
@@ -77,6 +78,8 @@ void DialogWindow::ConnectNotifications(QWidget* control, int id) {
         connect(edit, &QLineEdit::textChanged, this, [this, id] { Notify(id, EN_CHANGE); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] { Notify(id, BN_CLICKED); });
+    } else if (IsReportTable(control)) {
+        WhenRowOpened(control, [this, id] { Notify(id, TN_ROWOPENED); });
     }
 }
 

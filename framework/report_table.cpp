@@ -1,6 +1,8 @@
 #include "framework/report_table.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr int kBarRole = Qt::UserRole + 1;
+constexpr int kMarkRole = Qt::UserRole + 2;
 
 bool AlignedRight(const QAbstractItemModel* model, int column) {
     return (model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
@@ -62,8 +65,6 @@ public:
         const QRect area =
             option.rect.marginsRemoved(insets).adjusted(margin, margin, -margin, -margin);
         const int width = qRound(area.width() * qBound(0.0, share.toDouble(), 1.0));
-        if (width <= 0)
-            return;
         // On a selected row the bar takes the selection's text colour, as the row's text would.
         const QPalette::ColorGroup group =
             !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
@@ -73,8 +74,20 @@ public:
                                              ? QPalette::HighlightedText
                                              : QPalette::Highlight;
         painter->save();
-        painter->fillRect(QRect(area.left(), area.top(), width, area.height()),
-                          option.palette.color(group, role));
+        if (width > 0)
+            painter->fillRect(QRect(area.left(), area.top(), width, area.height()),
+                              option.palette.color(group, role));
+        const QVariant mark = index.data(kMarkRole);
+        if (mark.isValid()) {
+            const int x =
+                area.left() + qRound((area.width() - 1) * qBound(0.0, mark.toDouble(), 1.0));
+            const QPalette::ColorRole markRole = (option.state & QStyle::State_Selected)
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::WindowText;
+            painter->fillRect(
+                QRect(x, option.rect.top(), qMax(1, margin / 3), option.rect.height()),
+                option.palette.color(group, markRole));
+        }
         painter->restore();
     }
 };
@@ -109,9 +122,27 @@ public:
     }
 
     const BaseUnits& Units() const { return m_units; }
+    void WhenRowOpened(std::function<void()> opened) { m_opened = std::move(opened); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && m_opened && currentIndex().isValid()) {
+            event->accept();
+            m_opened();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTableWidget::mouseDoubleClickEvent(event);
+        if (m_opened && indexAt(event->position().toPoint()).isValid())
+            m_opened();
+    }
 
 private:
     BaseUnits m_units;
+    std::function<void()> m_opened;
 };
 
 ReportTableWidget* TableOf(CWnd* table) {
@@ -177,6 +208,8 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
                 Qt::Alignment(widget->horizontalHeaderItem(static_cast<int>(c))->textAlignment()));
             if (cell.bar >= 0) {
                 item->setData(kBarRole, cell.bar);
+                if (cell.mark >= 0)
+                    item->setData(kMarkRole, cell.mark);
                 item->setData(Qt::AccessibleTextRole, ToQString(cell.text));
             }
             widget->setItem(static_cast<int>(r), static_cast<int>(c), item);
@@ -187,4 +220,23 @@ void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows) 
 void SetTableName(CWnd* table, const std::string& name) {
     if (QTableWidget* widget = TableOf(table))
         widget->setAccessibleName(ToQString(name));
+}
+
+bool IsReportTable(const QWidget* widget) {
+    return dynamic_cast<const ReportTableWidget*>(widget) != nullptr;
+}
+
+void WhenRowOpened(QWidget* table, std::function<void()> opened) {
+    if (auto* widget = dynamic_cast<ReportTableWidget*>(table))
+        widget->WhenRowOpened(std::move(opened));
+}
+
+int GetTableCurrentRow(CWnd* table) {
+    const ReportTableWidget* widget = TableOf(table);
+    return widget != nullptr ? widget->currentRow() : -1;
+}
+
+void SetTableCurrentRow(CWnd* table, int row) {
+    if (ReportTableWidget* widget = TableOf(table))
+        widget->setCurrentCell(row, 0);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "framework/win_types.h"
 
 class CWnd;
 class QWidget;
@@ -20,6 +23,7 @@ struct TableColumn {
 struct TableCell {
     std::string text; // Shift_JIS; for a bar, what it stands for
     double bar = -1;  // 0 to 1: drawn as a bar of that share of the cell; below 0: as text
+    double mark = -1; // 0 to 1: a bar's cell also draws a line across it there
 };
 
 // `units` are the dialog's, in which the columns' widths are given.
@@ -30,3 +34,13 @@ void SetTableColumns(CWnd* table, const std::vector<TableColumn>& columns);
 void SetTableRows(CWnd* table, const std::vector<std::vector<TableCell>>& rows);
 // The name by which a screen reader announces the table (Shift_JIS).
 void SetTableName(CWnd* table, const std::string& name);
+
+// The notification, in a WM_COMMAND's code, of a row opened by a double click or by Enter.
+inline constexpr UINT TN_ROWOPENED = 0x0400;
+
+bool IsReportTable(const QWidget* widget);
+// Calls `opened` for each row opened; Enter then goes no further, to the default button.
+void WhenRowOpened(QWidget* table, std::function<void()> opened);
+// The row that has the focus, or -1.
+int GetTableCurrentRow(CWnd* table);
+void SetTableCurrentRow(CWnd* table, int row);

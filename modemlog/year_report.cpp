@@ -16,6 +16,12 @@ std::string MonthText(int32_t month) {
 
 YearReport ReportYear(const std::string& logPath, const std::string& yearText,
                       const PeriodRules& rules, const std::function<void()>& beginWait) {
+    return ReportYear(logPath, yearText, rules, beginWait, ScanConnectionTimes);
+}
+
+YearReport ReportYear(const std::string& logPath, const std::string& yearText,
+                      const PeriodRules& rules, const std::function<void()>& beginWait,
+                      const PeriodsScan& scan) {
     YearReport report;
     int32_t month = 0;
     ReadYearMonth(yearText, std::string(), &report.year, &month);
@@ -51,9 +57,8 @@ YearReport ReportYear(const std::string& logPath, const std::string& yearText,
     }
 
     std::vector<int64_t> totals;
-    if (std::optional<Outcome> failure = ReadLog(logPath, beginWait, [&](TextStream& log) {
-            totals = ScanConnectionTimes(log, periods);
-        })) {
+    if (std::optional<Outcome> failure =
+            ReadLog(logPath, beginWait, [&](TextStream& log) { totals = scan(log, periods); })) {
         report.outcome = *failure;
         return report;
     }

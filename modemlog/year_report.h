@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "modemlog/connection_scan.h"
 #include "period/outcome.h"
 #include "period/period.h"
 #include "period/period_rules.h"
+#include "platform/text_stream.h"
 
 // One row of a year's report: a month, or the whole year.
 struct ReportRow {
@@ -36,6 +38,14 @@ struct YearReport {
 // be read. `beginWait` is called just before the scan.
 YearReport ReportYear(const std::string& logPath, const std::string& yearText,
                       const PeriodRules& rules, const std::function<void()>& beginWait = {});
+
+// ReportYear with the scan given: it reads the stream once for the periods of the rows that are
+// checked, in row order, and returns their totals.
+using PeriodsScan =
+    std::function<std::vector<int64_t>(TextStream&, const std::vector<ScanPeriod>&)>;
+YearReport ReportYear(const std::string& logPath, const std::string& yearText,
+                      const PeriodRules& rules, const std::function<void()>& beginWait,
+                      const PeriodsScan& scan);
 
 // "12:34:56" for a total of seconds: at least four digits of hours, like the result text.
 std::string DurationText(int64_t seconds);

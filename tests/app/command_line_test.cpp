@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/plan_settings.h"
 #include "settings/settings.h"
 #include "support/child_process.h"
 #include "support/fixtures.h"
@@ -264,6 +265,198 @@ TEST_F(CommandLineTest, Report) {
                  Failure("ログファイルがみつかりません。"));
 }
 
+TEST_F(CommandLineTest, CallsBehindTheTotal) {
+    const ChildResult json = Run({"calls", "1998", "6", "--json"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.out,
+              "{\"year\":1998,\"month\":6,\"total_seconds\":9914,\"calls\":[\n"
+              "{\"start\":\"1998-06-01T00:00:00\",\"end\":\"1998-06-01T00:20:00\",\"seconds\":1200,"
+              "\"cut_at_start\":true,\"cut_at_end\":false},\n"
+              "{\"start\":\"1998-06-10T21:05:00\",\"end\":\"1998-06-10T22:30:15\",\"seconds\":5115,"
+              "\"cut_at_start\":false,\"cut_at_end\":false},\n"
+              "{\"start\":\"1998-06-30T23:00:00\",\"end\":\"1998-06-30T23:59:59\",\"seconds\":3599,"
+              "\"cut_at_start\":false,\"cut_at_end\":true}\n"
+              "]}\n");
+
+    const ChildResult year = Run({"--json", "calls", "1998"});
+    ASSERT_EQ(year.status, 0);
+    EXPECT_EQ(year.out.rfind("{\"year\":1998,\"month\":null,\"total_seconds\":12915,", 0), 0u)
+        << year.out;
+    ExpectResult(Run({"calls", "1998", "2", "--json"}),
+                 {0, "{\"year\":1998,\"month\":2,\"total_seconds\":0,\"calls\":[]}\n", ""});
+
+    ExpectResult(Run({"calls", "1998", "6", "--tsv"}),
+                 {0,
+                  "開始\t終了\t接続時間\t区切り\n"
+                  "1998-06-01 00:00:00\t1998-06-01 00:20:00\t0000:20:00\t期間開始\n"
+                  "1998-06-10 21:05:00\t1998-06-10 22:30:15\t0001:25:15\t\n"
+                  "1998-06-30 23:00:00\t1998-06-30 23:59:59\t0000:59:59\t期間終了\n",
+                  ""});
+    ExpectResult(Run({"calls", "1998", "6"}),
+                 {0,
+                  "開始                 終了                   接続時間  区切り\n"
+                  "1998-06-01 00:00:00  1998-06-01 00:20:00  0000:20:00  期間開始\n"
+                  "1998-06-10 21:05:00  1998-06-10 22:30:15  0001:25:15\n"
+                  "1998-06-30 23:00:00  1998-06-30 23:59:59  0000:59:59  期間終了\n"
+                  "合計                                      0002:45:14\n",
+                  ""});
+
+    ExpectResult(Run({"calls", "1998", "13"}), Failure("集計月が不正です。"));
+    ExpectResult(Run({"--log", m_dir.File("missing"), "calls", "1998"}),
+                 Failure("ログファイルがみつかりません。"));
+}
+
+// June 1998 of kLog: 1200 s cut at the start, 5115 s on the 10th from 21:05, 3599 s cut at the
+// end from 23:00; 9914 s in all.
+TEST_F(CommandLineTest, CalcWithAPlan) {
+    const std::string hour = m_dir.File("hour.txt");
+    WriteFileBytes(hour, Line("06-10-1998 21:00:00", "接続が確立しました。") +
+                             Line("06-10-1998 22:00:00", "セッションの統計"));
+    const std::vector<std::string> tariff = {"--unit-seconds", "180", "--unit-yen", "10"};
+    const auto with = [&](std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Expected want;
+    };
+    const Case kCases[] = {
+        {"a tariff: units of each call rounded up",
+         with({"calc", "1998", "6"}, tariff),
+         {0,
+          "合計接続時間は0002:45:14です。\n"
+          "課金時間は0002:45:14で56単位、料金は560円です。\n",
+          ""}},
+        {"a free band at night and a base fee",
+         with({"calc", "1998", "6", "--free=23:00-08:00", "--base-yen", "1000"}, tariff),
+         {0,
+          "合計接続時間は0002:45:14です。\n"
+          "課金時間は0001:25:15で29単位、料金は1290円です。\n",
+          ""}},
+        {"an allowance, the estimate and the budget from the 10th",
+         {"calc", "1998", "6", "--allowance", "10:00", "--today", "1998-06-10"},
+         {0,
+          "合計接続時間は0002:45:14です。\n"
+          "上限時間0010:00:00の27.5%を使用、残りは0007:14:46です。\n"
+          "期間末の見込みは0005:15:45です。\n"
+          "残りの日数で1日あたり0000:24:44です。\n",
+          ""}},
+        {"over the allowance; a day outside the period has no estimate",
+         {"calc", "1998", "6", "--allowance=2:00", "--today=1998-07-10"},
+         {0,
+          "合計接続時間は0002:45:14です。\n"
+          "上限時間0002:00:00を0000:45:14超過しています。\n",
+          ""}},
+        {"the whole year: twelve allowances and base fees",
+         with({"calc", "1998", "--allowance", "1:00", "--base-yen", "100"}, tariff),
+         {0,
+          "合計接続時間は0003:35:15です。\n"
+          "課金時間は0003:35:15で73単位、料金は1930円です。\n"
+          "上限時間0012:00:00の29.9%を使用、残りは0008:24:45です。\n",
+          ""}},
+        {"a limit equal to the total is not over it",
+         {"--log", hour, "calc", "1998", "6", "--limit", "1:00"},
+         {0, "合計接続時間は0001:00:00です。\n", ""}},
+        {"one minute less is",
+         {"--log", hour, "calc", "1998", "6", "--limit", "0:59"},
+         {3, "合計接続時間は0001:00:00です。\n", ""}},
+        {"a limit under the total",
+         {"calc", "1998", "6", "--limit", "2:45"},
+         {3, "合計接続時間は0002:45:14です。\n", ""}},
+        {"the estimate over the limit",
+         {"calc", "1998", "6", "--limit", "5:00", "--estimate", "--today", "1998-06-10"},
+         {3, "合計接続時間は0002:45:14です。\n期間末の見込みは0005:15:45です。\n", ""}},
+        {"the estimate under it",
+         {"calc", "1998", "6", "--limit", "5:16", "--estimate", "--today", "1998-06-10"},
+         {0, "合計接続時間は0002:45:14です。\n期間末の見込みは0005:15:45です。\n", ""}},
+        {"a failure is still a failure",
+         {"calc", "1998", "13", "--limit", "1:00"},
+         Failure("集計月が不正です。")},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ExpectResult(Run(c.args), c.want);
+    }
+}
+
+TEST_F(CommandLineTest, ThePlanComesFromTheSettingsAndTheOptionsOverrideIt) {
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", m_dir.path().c_str());
+        ASSERT_TRUE(SavePlan("dialtally", PlanTexts{"10:00", "180", "10", "", ""}));
+    }
+    const std::string before = ReadFileBytes(m_ini);
+    ExpectResult(Run({"calc", "1998", "6", "--today", "1998-08-01"}),
+                 {0,
+                  "合計接続時間は0002:45:14です。\n"
+                  "課金時間は0002:45:14で56単位、料金は560円です。\n"
+                  "上限時間0010:00:00の27.5%を使用、残りは0007:14:46です。\n",
+                  ""});
+    ExpectResult(Run({"calc", "1998", "6", "--unit-yen", "20", "--allowance", "20:00"}),
+                 {0,
+                  "合計接続時間は0002:45:14です。\n"
+                  "課金時間は0002:45:14で56単位、料金は1120円です。\n"
+                  "上限時間0020:00:00の13.8%を使用、残りは0017:14:46です。\n",
+                  ""});
+    EXPECT_EQ(ReadFileBytes(m_ini), before);
+
+    // A text in the file that the plan cannot read is said, not taken for no plan.
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", m_dir.path().c_str());
+        ASSERT_TRUE(SavePlan("dialtally", PlanTexts{"10:00", "180", "10", "", "23:00"}));
+    }
+    ExpectResult(Run({"calc", "1998", "6"}), Failure("無料時間帯が不正です。"));
+    ExpectResult(Run({"calc", "1998", "6", "--free", "23:00-08:00"}),
+                 {0,
+                  "合計接続時間は0002:45:14です。\n"
+                  "課金時間は0001:25:15で29単位、料金は290円です。\n"
+                  "上限時間0010:00:00の27.5%を使用、残りは0007:14:46です。\n",
+                  ""});
+    ExpectResult(Run({"size"}), Success("1KB"));
+}
+
+TEST_F(CommandLineTest, ReportAndCallsWithAPlan) {
+    const ChildResult json = Run({"report", "1998", "--json", "--unit-seconds", "180", "--unit-yen",
+                                  "10", "--allowance", "10:00", "--today", "1998-06-10"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"seconds\":9914,\"total\":\"0002:45:14\",\"charged_seconds\":9914,"
+                            "\"units\":56,\"yen\":560,\"allowance_seconds\":36000,"
+                            "\"share\":0.2754,\"estimate_seconds\":18945,"
+                            "\"daily_budget_seconds\":1484}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"seconds\":2400,\"total\":\"0000:40:00\",\"charged_seconds\":2400,"
+                            "\"units\":14,\"yen\":140,\"allowance_seconds\":36000,"
+                            "\"share\":0.0667}"),
+              std::string::npos);
+    EXPECT_NE(json.out.find("\"allowance_seconds\":432000,"), std::string::npos);
+
+    const ChildResult tsv = Run({"report", "1998", "--tsv", "--allowance", "10:00"});
+    ASSERT_EQ(tsv.status, 0);
+    EXPECT_EQ(tsv.out.rfind("月\t計算期間\t接続時間\t使用率\n", 0), 0u) << tsv.out;
+    EXPECT_NE(tsv.out.find("6月\t1998年06月01日～1998年06月30日\t0002:45:14\t27.5%\n"),
+              std::string::npos);
+
+    const ChildResult calls =
+        Run({"calls", "1998", "6", "--json", "--unit-seconds=180", "--unit-yen=10"});
+    ASSERT_EQ(calls.status, 0);
+    EXPECT_NE(calls.out.find("\"seconds\":5115,\"cut_at_start\":false,\"cut_at_end\":false,"
+                             "\"charged_seconds\":5115,\"units\":29,\"yen\":290}"),
+              std::string::npos)
+        << calls.out;
+    ExpectResult(
+        Run({"calls", "1998", "6", "--tsv", "--unit-seconds=180", "--unit-yen=10",
+             "--free=23:00-08:00"}),
+        {0,
+         "開始\t終了\t接続時間\t区切り\t課金時間\t単位\t料金\n"
+         "1998-06-01 00:00:00\t1998-06-01 00:20:00\t0000:20:00\t期間開始\t0000:00:00\t0\t0\n"
+         "1998-06-10 21:05:00\t1998-06-10 22:30:15\t0001:25:15\t\t0001:25:15\t29\t290\n"
+         "1998-06-30 23:00:00\t1998-06-30 23:59:59\t0000:59:59\t期間終了\t0000:00:00\t0\t0\n",
+         ""});
+}
+
 TEST_F(CommandLineTest, SizeAndCompact) {
     ExpectResult(Run({"size"}), Success("1KB"));
     ExpectResult(Run({"--log", m_dir.File("missing"), "size"}),
@@ -286,12 +479,25 @@ TEST_F(CommandLineTest, UsageErrorsNameTheArgument) {
         {{"calc", "1998", "6", "7"}, "'7'"},
         {{"report"}, "'report'"},
         {{"report", "1998", "6"}, "'6'"},
+        {{"calls"}, "'calls'"},
+        {{"calls", "1998", "6", "7"}, "'7'"},
+        {{"calls", "1998", "--tsv", "--json"}, "'--json'"},
         {{"size", "now"}, "'now'"},
         {{"compact", "--tsv"}, "'--tsv'"},
         {{"calc", "1998", "--json"}, "'--json'"},
         {{"report", "1998", "--tsv", "--json"}, "'--json'"},
         {{"calc", "1998", "--log"}, "'--log'"},
         {{"--log", m_log}, "command"},
+        {{"calc", "1998", "--unit-seconds", "0"}, "'--unit-seconds'"},
+        {{"calc", "1998", "--unit-yen"}, "'--unit-yen'"},
+        {{"calc", "1998", "--free", "23:00"}, "'--free'"},
+        {{"calc", "1998", "--allowance", "1:60"}, "'--allowance'"},
+        {{"calc", "1998", "--limit", "x"}, "'--limit'"},
+        {{"calc", "1998", "--today", "1998-02-29"}, "'--today'"},
+        {{"calc", "1998", "--estimate"}, "'--estimate'"},
+        {{"report", "1998", "--limit", "1:00"}, "'--limit'"},
+        {{"calls", "1998", "--today", "1998-06-01"}, "'--today'"},
+        {{"size", "--allowance", "1:00"}, "'--allowance'"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.args[0]);
@@ -307,6 +513,10 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: dialtally", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("report YEAR [--tsv|--json]"), std::string::npos);
+    EXPECT_NE(help.out.find("calls YEAR [MONTH] [--tsv|--json]"), std::string::npos);
+    for (const char* option : {"--allowance", "--unit-seconds", "--unit-yen", "--base-yen",
+                               "--free", "--today", "--limit", "--estimate"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(Run({"calc", "--help"}).status, 0);
     ExpectResult(Run({"--version"}), {0, "dialtally " DIALTALLY_VERSION "\n", ""});
 }

@@ -15,8 +15,9 @@ page=$prefix/share/man/man1/dialtally.1.gz
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || true
 [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
-for word in "calc year" "report year" compact size --log --tsv --json --help --version \
-    "EXIT STATUS" 集計期間が不正です。 Ctrl+R; do
+for word in "calc year" "report year" "calls year" total_seconds cut_at_start --allowance \
+    --unit-seconds --unit-yen --free --today --limit --estimate daily_budget_seconds compact size \
+    --log --tsv --json --help --version "EXIT STATUS" 集計期間が不正です。 Ctrl+R; do
     grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention $word"
 done
 
@@ -41,6 +42,10 @@ complete_words() {
              _dialtally; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
 }
 [[ $(complete_words dialtally re) == report ]] || fail "'re' does not complete to report"
-[[ $(complete_words dialtally --log x report 1998 --) == "--tsv --json --log" ]] ||
+[[ $(complete_words dialtally --log x report 1998 --) == "--tsv --json --log --allowance --unit-seconds --unit-yen --base-yen --free --today" ]] ||
     fail "the report's formats are not completed"
+[[ $(complete_words dialtally ca) == "calc calls" ]] || fail "'ca' does not complete to calc and calls"
+[[ $(complete_words dialtally calc 1998 --li) == "--limit" ]] || fail "calc's --limit is not completed"
+[[ $(complete_words dialtally calls 1998 6 --t) == "--tsv --today" ]] ||
+    fail "the calls' formats are not completed"
 exit $failed

@@ -2,6 +2,7 @@
 // bus where a test needs them. Each test is run by session.sh, which provides that desktop.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -370,6 +371,44 @@ TEST_F(DesktopTest, TheReportReadsAsATableThroughAtSpi) {
                                  {QStringLiteral(DIALTALLY_REPORT_ATSPI_SCRIPT),
                                   QString::number(QCoreApplication::applicationPid())}));
         EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardOutput().toStdString();
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+// The calls of June from the report's row, read through AT-SPI, their list copied by the
+// button that the accessibility bus presses.
+TEST_F(DesktopTest, TheCallsReadAsTablesThroughAtSpi) {
+    TempDir dir;
+    ScopedTimeZone zone("JST-9");
+    const YearReport sample = SampleReport(dir);
+    ASSERT_TRUE(sample.outcome.succeeded);
+    CReportDlg dlg(dir.File("modem.txt"), DefaultPeriodRules(), sample);
+    RunModal(dlg, [&](QDialog* report) {
+        auto* table = report->findChild<QTableWidget*>();
+        ASSERT_NE(table, nullptr);
+        table->setFocus();
+        table->setCurrentCell(5, 0);
+        const bool opened = AnswerModal(
+            [&] { QTest::keyClick(table, Qt::Key_Return); },
+            [&](QWidget* calls) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(calls));
+                QApplication::clipboard()->clear();
+                QProcess script;
+                ASSERT_TRUE(RunAlongside(script, QStringLiteral("/usr/bin/python3"),
+                                         {QStringLiteral(DIALTALLY_CALLS_ATSPI_SCRIPT),
+                                          QString::number(QCoreApplication::applicationPid())}));
+                EXPECT_EQ(script.exitCode(), 0);
+                EXPECT_TRUE(Eventually([] {
+                    return QApplication::clipboard()->text() ==
+                           U(u8"開始\t終了\t接続時間\t区切り\n"
+                             u8"1998-06-10 10:00:00\t1998-06-10 13:42:00\t0003:42:00\t\n");
+                })) << QApplication::clipboard()->text().toStdString();
+                if (const char* file = std::getenv("DIALTALLY_SCREENSHOT")) {
+                    EXPECT_TRUE(calls->grab().save(QString::fromLocal8Bit(file), "PNG")) << file;
+                }
+                QTest::keyClick(calls, Qt::Key_Escape);
+            });
+        EXPECT_TRUE(opened);
         dlg.EndDialog(IDCANCEL);
     });
 }

@@ -605,11 +605,14 @@ TEST_F(MainDlgTest, SystemMenuEndsWithTheVersionItemAndGraysMaximizeAndSize) {
         CMenu* menu = dlg.GetSystemMenu(FALSE);
         ASSERT_NE(menu, nullptr);
         const auto& items = menu->Items();
-        // After the standard items, a separator, the year's report beside the version item.
-        ASSERT_GE(items.size(), 3u);
-        EXPECT_EQ(items[items.size() - 3].flags & MF_SEPARATOR, MF_SEPARATOR);
-        EXPECT_EQ(items[items.size() - 2].id, IDM_REPORT);
-        EXPECT_EQ(items[items.size() - 2].text, Sjis(u8"年間集計(&Y)...\tCtrl+R"));
+        // After the standard items, a separator, the year's report and the plan beside the
+        // version item.
+        ASSERT_GE(items.size(), 4u);
+        EXPECT_EQ(items[items.size() - 4].flags & MF_SEPARATOR, MF_SEPARATOR);
+        EXPECT_EQ(items[items.size() - 3].id, IDM_REPORT);
+        EXPECT_EQ(items[items.size() - 3].text, Sjis(u8"年間集計(&Y)...\tCtrl+R"));
+        EXPECT_EQ(items[items.size() - 2].id, IDM_PLAN);
+        EXPECT_EQ(items[items.size() - 2].text, Sjis(u8"料金ﾌﾟﾗﾝ(&L)..."));
         EXPECT_EQ(items.back().id, IDM_ABOUTBOX);
         EXPECT_EQ(items.back().text, Sjis(u8"ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 

@@ -31,9 +31,11 @@
 #include <vector>
 
 #include "dialogs/about_dlg.h"
+#include "dialogs/calls_dlg.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
+#include "dialogs/plan_dlg.h"
 #include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
 #include "framework/cwinapp.h"
@@ -247,16 +249,20 @@ void CheckHeaderGaps(const char* name, QTableWidget* table) {
     }
 }
 
-void CheckTable(const char* name, QWidget* window) {
-    auto* table = window->findChild<QTableWidget*>();
+// `id` names the table where the window has several; one that `scrolls` may hold more rows than
+// it shows, but never needs to scroll sideways.
+void CheckTable(const char* name, QWidget* window, int id = -1, bool scrolls = false) {
+    auto* table = id < 0 ? window->findChild<QTableWidget*>()
+                         : window->findChild<QTableWidget*>(QString::number(id));
     if (table == nullptr) {
         Fail(std::string(name) + " has no table");
         return;
     }
-    if (table->verticalScrollBar()->isVisible() || table->horizontalScrollBar()->isVisible())
+    if ((!scrolls && table->verticalScrollBar()->isVisible()) ||
+        table->horizontalScrollBar()->isVisible())
         Fail(std::string(name) + ": the table needs a scroll bar");
     const int last = table->rowCount() - 1;
-    if (last >= 0 &&
+    if (!scrolls && last >= 0 &&
         table->rowViewportPosition(last) + table->rowHeight(last) > table->viewport()->height())
         Fail(std::string(name) + ": the table's last row is cut off");
     const QFontMetrics metrics(table->font());
@@ -298,6 +304,36 @@ void CheckTable(const char* name, QWidget* window) {
                  " pixels of the table are empty under its last row");
     }
     CheckHeaderGaps(name, table);
+}
+
+// June 1998's calls under a tariff: cut at both ends, one over midnight, a long and a negative one.
+CallList SampleCalls() {
+    const auto at = [](int day, int hour, int minute, int second) {
+        struct tm reading = {};
+        reading.tm_year = 98;
+        reading.tm_mon = 5;
+        reading.tm_mday = day;
+        reading.tm_hour = hour;
+        reading.tm_min = minute;
+        reading.tm_sec = second;
+        return MakeTimeValue(reading);
+    };
+    const auto call = [](TimeValue start, TimeValue end, bool cutAtStart, bool cutAtEnd) {
+        return Call{start, end, int64_t{end} - start, cutAtStart, cutAtEnd};
+    };
+    CallList list;
+    list.outcome.succeeded = true;
+    list.year = 1998;
+    list.month = 6;
+    list.seconds = PeriodSeconds{at(1, 0, 0, 0), at(30, 23, 59, 59)};
+    list.calls = {call(at(1, 0, 0, 0), at(1, 0, 20, 0), true, false),
+                  call(at(3, 21, 5, 0), at(3, 22, 30, 15), false, false),
+                  call(at(10, 23, 30, 0), at(11, 1, 15, 0), false, false),
+                  call(at(14, 9, 0, 0), at(18, 12, 0, 0), false, false),
+                  call(at(20, 12, 0, 0), at(20, 11, 0, 0), false, false),
+                  call(at(30, 23, 0, 0), at(30, 23, 59, 59), false, true)};
+    list.total = CallSeconds(list.calls);
+    return list;
 }
 
 // A year with totals of every size, the longest texts a row can have among them.
@@ -432,6 +468,58 @@ int main(int argc, char** argv) {
         CheckLayout("report", window, *FindDialogTemplate(IDD_REPORT));
         CheckTable("report", window);
         Save(window, folder, "report.png");
+    });
+
+    // The report under a plan: each month's charge and share, a line across every bar at the
+    // allowance, the months over it marked.
+    {
+        std::string log;
+        for (int m = 1; m <= 12; ++m) {
+            char lines[256];
+            std::string connect, session;
+            Utf8ToSjis("接続が確立しました。", &connect);
+            Utf8ToSjis("ｾｯｼｮﾝの統計", &session);
+            std::snprintf(lines, sizeof lines, "%02d-10-1998 01:00:00 - ", m);
+            log += lines + connect + "\r\n";
+            std::snprintf(lines, sizeof lines, "%02d-10-1998 %02d:%02d:00 - ", m, 1 + m * 2 % 23,
+                          m * 7 % 60);
+            log += lines + session + "\r\n";
+        }
+        const std::string path = (folder + "/modem.txt").toStdString();
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(log.data(), 1, log.size(), file);
+            std::fclose(file);
+        }
+        CPlanDlg allowance;
+        allowance.SetTexts(PlanTexts{"12:00", "180", "10", "1800", ""});
+        CReportDlg planned(path, DefaultPeriodRules(),
+                           ReportYear(path, "1998", DefaultPeriodRules()));
+        planned.SetPlanDialog(&allowance);
+        WhileShown(planned, [&](QWidget* window) {
+            CheckLayout("report under an allowance", window, *FindDialogTemplate(IDD_REPORT));
+            CheckTable("report under an allowance", window);
+            Save(window, folder, "report_allowance.png");
+        });
+    }
+
+    std::string title;
+    Utf8ToSjis("6月  1998年06月01日～1998年06月30日", &title);
+    CCallsDlg calls(title, SampleCalls(),
+                    ReadPlan(PlanTexts{"40:00", "180", "10", "", "23:00-08:00"}).plan);
+    WhileShown(calls, [&](QWidget* window) {
+        CheckFace("calls", window);
+        CheckLayout("calls", window, *FindDialogTemplate(IDD_CALLS));
+        CheckTable("calls' days", window, IDC_CALLS_DAYS, true);
+        CheckTable("calls", window, IDC_CALLS_TABLE);
+        Save(window, folder, "calls.png");
+    });
+
+    CPlanDlg plan;
+    plan.SetTexts(PlanTexts{"40:00", "180", "10", "1800", "23:00-08:00"});
+    WhileShown(plan, [&](QWidget* window) {
+        CheckFace("plan dialog", window);
+        CheckLayout("plan dialog", window, *FindDialogTemplate(IDD_PLAN));
+        Save(window, folder, "plan_dialog.png");
     });
 
     return g_failures == 0 ? 0 : 1;

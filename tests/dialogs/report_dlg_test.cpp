@@ -219,8 +219,8 @@ TEST_F(ReportDlgTest, KeyboardReachesEveryButtonAndTheArrowsMoveInTheTable) {
         QTest::keyClick(table, Qt::Key_Down);
         EXPECT_EQ(table->currentRow(), 2);
         EXPECT_EQ(Focused(), table) << "an arrow left the table";
-        for (const int id :
-             {IDC_REPORT_PREV, IDC_REPORT_NEXT, IDC_REPORT_COPY, int{IDCANCEL}, IDC_REPORT_TABLE}) {
+        for (const int id : {IDC_REPORT_PREV, IDC_REPORT_NEXT, IDC_REPORT_COPY, IDC_REPORT_PLAN,
+                             int{IDCANCEL}, IDC_REPORT_TABLE}) {
             QTest::keyClick(Focused(), Qt::Key_Tab);
             EXPECT_EQ(Focused(), Control(report, id)) << id;
         }
