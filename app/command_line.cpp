@@ -58,6 +58,8 @@ constexpr const char* kUsageJapanese =
              u8"コマンド:\n"
              u8"  calc 年 [月]                月の接続時間、月がなければ年間の接続時間\n"
              u8"  report 年 [--tsv|--json]    各月の計算期間と接続時間、そして年間の接続時間\n"
+             u8"  calls 年 [月] [--tsv|--json]\n"
+             u8"                              月の、月がなければ年間の、各接続とその時間\n"
              u8"  compact                     ログを接続とセッションの行だけに圧縮する\n"
              u8"  size                        ログのサイズ (キロバイト)\n"
              u8"\n"
@@ -66,7 +68,16 @@ constexpr const char* kUsageJapanese =
              u8"  --help       このヘルプを表示する\n"
              u8"  --version    バージョンを表示する\n"
              u8"\n"
-             u8"終了ステータス: 成功は 0、コマンドの失敗は 1、使い方の誤りは 2。\n">;
+             u8"料金プランのオプション (calc、report、calls)、この回に限り設定の代わりになる:\n"
+             u8"  --allowance H:MM              期間ごとに使える時間\n"
+             u8"  --unit-seconds N --unit-yen N 始まった N 秒の単位ごとに N 円の料金\n"
+             u8"  --base-yen N                  期間ごとの基本料金\n"
+             u8"  --free HH:MM-HH:MM            料金のかからない毎日の時間帯\n"
+             u8"  --today YYYY-MM-DD            見込みを数える日 (calc、report)\n"
+             u8"  --limit H:MM [--estimate]     calc: 合計 (または見込み) が超えれば 3 で終わる\n"
+             u8"\n"
+             u8"終了ステータス: 成功は 0、コマンドの失敗は 1、使い方の誤りは 2、\n"
+             u8"calc の合計が --limit を超えたときは 3。\n">;
 
 enum class ReportFormat { Table, Tsv, Json };
 

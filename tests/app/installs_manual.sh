@@ -26,8 +26,9 @@ ja=$prefix/share/man/ja/man1/dialtally.1.gz
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$ja" 2>&1 >/dev/null) || true
 [[ -z $warnings ]] || fail "the Japanese manual page renders with warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$ja" 2>/dev/null)
-for word in "calc 年" "report 年" compact size --log --tsv --json --help --version \
-    終了ステータス 集計期間が不正です。 Ctrl+R; do
+for word in "calc 年" "report 年" "calls 年" total_seconds cut_at_start --allowance \
+    --unit-seconds --unit-yen --free --today --limit --estimate daily_budget_seconds compact size \
+    --log --tsv --json --help --version 終了ステータス 集計期間が不正です。 Ctrl+R; do
     grep -qF -- "$word" <<<"$text" || fail "the Japanese manual page does not mention $word"
 done
 for language in ja:"$ja" C:"$page"; do
