@@ -211,7 +211,7 @@ std::vector<LineFound> LineSearch(SearchForm form, const std::string& lines, siz
         const size_t n = FindMarkerLinesIn(form, from, end, got.data(), batch, filter);
         for (size_t i = 0; i < n; ++i) {
             EXPECT_TRUE(!got[i].unjudged || (filter && i == n - 1)) << "line " << i << " of " << n;
-            if (got[i].unjudged && !filter->MayCount(got[i].begin))
+            if (got[i].unjudged && filter && !filter->MayCount(got[i].begin))
                 continue;
             found.push_back({size_t(got[i].begin - begin), size_t(got[i].end - begin), got[i].kinds,
                              got[i].nul});
