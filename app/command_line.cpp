@@ -37,8 +37,9 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --log PATH   read this log instead of the one in the settings\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
+    "  --help, -h   show this help\n"
+    "  --version, -V  show the version\n"
+    "  --           end the options: what follows is the command and its operands\n"
     "\n"
     "Plan options (calc, report, calls), each in place of the settings' for this run:\n"
     "  --allowance H:MM              the time allowed per period\n"
@@ -65,8 +66,9 @@ constexpr const char* kUsageJapanese =
              u8"\n"
              u8"オプション:\n"
              u8"  --log パス   設定のログの代わりにこのログを読む\n"
-             u8"  --help       このヘルプを表示する\n"
-             u8"  --version    バージョンを表示する\n"
+             u8"  --help, -h   このヘルプを表示する\n"
+             u8"  --version, -V  バージョンを表示する\n"
+             u8"  --           オプションの終わり: 後はコマンドとその引数\n"
              u8"\n"
              u8"料金プランのオプション (calc、report、calls)、この回に限り設定の代わりになる:\n"
              u8"  --allowance H:MM              期間ごとに使える時間\n"
@@ -113,8 +115,13 @@ void PrintText(FILE* stream, const std::string& sjis) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// A failure's message on standard error is the window's, named after the program as other
+// tools' errors are.
 int Show(const Outcome& outcome) {
-    PrintText(outcome.succeeded ? stdout : stderr, outcome.text + "\n");
+    if (outcome.succeeded)
+        PrintText(stdout, outcome.text + "\n");
+    else
+        PrintText(stderr, "dialtally: " + outcome.text + "\n");
     return Finish(outcome.succeeded ? 0 : 1);
 }
 
@@ -125,13 +132,18 @@ bool LooksLikeOption(std::string_view arg) {
 
 // The parse's usage error, or empty.
 std::string Parse(int argc, char** argv, Arguments* args) {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         std::string_view value;
         bool isValue = false;
-        if (arg == "--help" || arg == "-h") {
+        if (optionsEnded) {
+            isValue = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
             args->help = true;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             args->version = true;
         } else if (arg == "--log" || arg.starts_with("--log=")) {
             if (arg == "--log") {
@@ -313,13 +325,12 @@ int ReportWithPlan(const std::string& log, const std::string& year, const Period
 }
 
 int Size(const std::string& log) {
-    const std::string size = LogSizeText(log);
-    PrintText(stdout, size + "\n");
-    // The window shows "---" for a log it cannot open; here that is a failed command.
-    if (size == "---") {
-        PrintText(stderr, std::string(kLogNotFound) + "\n");
-        return Finish(1);
-    }
+    // The window shows "---" for a log it cannot open; here that is a failed command, which
+    // prints nothing on standard output.
+    const std::optional<int64_t> kilobytes = LogSizeKilobytes(log);
+    if (!kilobytes)
+        return Show(Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile));
+    std::printf("%lldKB\n", static_cast<long long>(*kilobytes));
     return Finish(0);
 }
 

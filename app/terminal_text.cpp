@@ -11,9 +11,12 @@
 
 namespace {
 
+// The C and POSIX locales (cron's) name ASCII, which holds none of the program's texts; a
+// terminal or a mail that shows them reads UTF-8.
 bool IsUtf8Codeset() {
     const char* codeset = nl_langinfo(CODESET);
-    return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+    return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0 ||
+           std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
 }
 
 // iconv between UTF-8 and the locale's character set; `lossy` writes "?" for what the target

@@ -5,15 +5,22 @@
 
 #include "platform/text_stream.h"
 
-std::string LogSizeText(const std::string& logPath) {
+std::optional<int64_t> LogSizeKilobytes(const std::string& logPath) {
     TextStream log;
     if (!log.Open(logPath, "rt"))
-        return "---";
+        return std::nullopt;
     const int64_t length = log.Length();
     log.Close();
     if (length < 0)
+        return std::nullopt;
+    return (length + 1023) / 1024;
+}
+
+std::string LogSizeText(const std::string& logPath) {
+    const std::optional<int64_t> kilobytes = LogSizeKilobytes(logPath);
+    if (!kilobytes)
         return "---";
     char text[32];
-    std::snprintf(text, sizeof text, "%lldKB", static_cast<long long>((length + 1023) / 1024));
+    std::snprintf(text, sizeof text, "%lldKB", static_cast<long long>(*kilobytes));
     return text;
 }

@@ -84,8 +84,10 @@ Expected Success(const char* text) {
     return {0, std::string(text) + "\n", ""};
 }
 
+// A failure prints nothing on standard output, and its message on standard error after the
+// program's name, as other tools do.
 Expected Failure(const char* message) {
-    return {1, "", std::string(message) + "\n"};
+    return {1, "", "dialtally: " + std::string(message) + "\n"};
 }
 
 TEST_F(CommandLineTest, CalcPrintsTheResultTextOrTheMessage) {
@@ -460,7 +462,7 @@ TEST_F(CommandLineTest, ReportAndCallsWithAPlan) {
 TEST_F(CommandLineTest, SizeAndCompact) {
     ExpectResult(Run({"size"}), Success("1KB"));
     ExpectResult(Run({"--log", m_dir.File("missing"), "size"}),
-                 {1, "---\n", "ログファイルがみつかりません。\n"});
+                 Failure("ログファイルがみつかりません。"));
     ExpectResult(Run({"compact"}), Success("ログファイルを圧縮しました。"));
     EXPECT_EQ(ReadFileBytes(m_configDir + "/Modemlog.BAK"), kLog);
     EXPECT_EQ(ReadFileBytes(m_log).find(Sjis("ダイヤル")), std::string::npos);
@@ -518,7 +520,20 @@ TEST_F(CommandLineTest, HelpAndVersion) {
                                "--free", "--today", "--limit", "--estimate"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(Run({"calc", "--help"}).status, 0);
-    ExpectResult(Run({"--version"}), {0, "dialtally " DIALTALLY_VERSION "\n", ""});
+    for (const char* version : {"--version", "-V"})
+        ExpectResult(Run({version}), {0, "dialtally " DIALTALLY_VERSION "\n", ""});
+}
+
+// "--" ends the options, as for other tools: what follows is the command and its operands, even
+// where it begins with a dash.
+TEST_F(CommandLineTest, TwoDashesEndTheOptions) {
+    WriteFileBytes(m_log, kLog);
+    ExpectResult(Run({"--", "calc", "1998", "6"}), Success("合計接続時間は0002:45:14です。"));
+    ExpectResult(Run({"calc", "--", "1998", "6"}), Success("合計接続時間は0002:45:14です。"));
+    const ChildResult help = Run({"--", "--help"});
+    EXPECT_EQ(help.status, 2);
+    EXPECT_EQ(help.out, "");
+    EXPECT_NE(help.err.find("--help"), std::string::npos) << help.err;
 }
 
 // The Japanese locales built into `dir` from the system's locale sources, for LOCPATH, so that the
@@ -572,11 +587,24 @@ TEST_F(CommandLineTest, HelpIsInJapaneseUnderAJapaneseLocale) {
 }
 
 TEST_F(CommandLineTest, TextsInTheTerminalsEncoding) {
-    // UTF-8 under a UTF-8 locale; where the locale's set lacks the characters, they become "?"
-    // and the digits stay.
-    ExpectResult(Run({"calc", "1998", "6"}, "C.UTF-8"), Success("合計接続時間は0002:45:14です。"));
-    ExpectResult(Run({"calc", "1998", "6"}, "C"), Success("???????0002:45:14???"));
-    ExpectResult(Run({"calc", "1998", "13"}, "C"), Failure("?????????"));
+    // UTF-8 under a UTF-8 locale, and under the C and POSIX locales (cron's), whose ASCII holds
+    // none of the texts; where another locale's set lacks the characters, they become "?" and the
+    // digits stay.
+    struct Case {
+        const char* locale;
+        Expected total, failure;
+    };
+    const Case kCases[] = {
+        {"C.UTF-8", Success("合計接続時間は0002:45:14です。"), Failure("集計月が不正です。")},
+        {"C", Success("合計接続時間は0002:45:14です。"), Failure("集計月が不正です。")},
+        {"POSIX", Success("合計接続時間は0002:45:14です。"), Failure("集計月が不正です。")},
+        {nullptr, Success("合計接続時間は0002:45:14です。"), Failure("集計月が不正です。")},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.locale ? c.locale : "no locale set");
+        ExpectResult(Run({"calc", "1998", "6"}, c.locale), c.total);
+        ExpectResult(Run({"calc", "1998", "13"}, c.locale), c.failure);
+    }
 }
 
 } // namespace

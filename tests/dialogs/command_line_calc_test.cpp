@@ -107,8 +107,11 @@ TEST_F(CommandLineCalcTest, SameTextAsTheWindow) {
         ASSERT_TRUE(child.started);
         const bool result = box.icon == QMessageBox::Information;
         EXPECT_EQ(child.status, result ? 0 : 1);
-        const std::string& printed = result ? child.out : child.err;
+        // A failure's message comes on standard error after the program's name.
+        const std::string printed =
+            result ? child.out : child.err.substr(child.err.starts_with("dialtally: ") ? 11 : 0);
         EXPECT_EQ((result ? child.err : child.out), "");
+        EXPECT_TRUE(result || child.err.starts_with("dialtally: ")) << child.err;
         ASSERT_FALSE(printed.empty());
         EXPECT_EQ(printed.back(), '\n');
         EXPECT_EQ(Sjis(printed.substr(0, printed.size() - 1).c_str()), box.text);
