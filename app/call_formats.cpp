@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/report_formats.h"
 #include "modemlog/messages.h"
 #include "modemlog/standard_reading.h"
 
@@ -61,9 +62,10 @@ std::string CallsTable(const CallList& list, const Tariff* tariff) {
 }
 
 std::string CallsJson(const CallList& list, const Tariff* tariff) {
-    std::string json = "{\"year\":" + std::to_string(list.year) + ",\"month\":" +
-                       (list.month ? std::to_string(list.month) : std::string("null")) +
-                       ",\"total_seconds\":" + std::to_string(list.total) + ",\"calls\":[";
+    std::string json =
+        "{\"format\":" + std::to_string(kJsonFormat) + ",\"year\":" + std::to_string(list.year) +
+        ",\"month\":" + (list.month ? std::to_string(list.month) : std::string("null")) +
+        ",\"total_seconds\":" + std::to_string(list.total) + ",\"calls\":[";
     StandardClock clock;
     for (size_t i = 0; i < list.calls.size(); ++i) {
         const Call& call = list.calls[i];

@@ -144,7 +144,8 @@ std::string ReportTable(const YearReport& report, const std::vector<PeriodFigure
 }
 
 std::string ReportJson(const YearReport& report, const std::vector<PeriodFigures>* figures) {
-    std::string json = "{\"year\":" + std::to_string(report.year) + ",\"rows\":[";
+    std::string json = "{\"format\":" + std::to_string(kJsonFormat) +
+                       ",\"year\":" + std::to_string(report.year) + ",\"rows\":[";
     for (size_t i = 0; i < report.rows.size(); ++i) {
         const ReportRow& row = report.rows[i];
         const Period& p = row.period;
@@ -158,7 +159,7 @@ std::string ReportJson(const YearReport& report, const std::vector<PeriodFigures
             continue;
         }
         json += ",\"seconds\":" + std::to_string(row.seconds) + ",\"total\":\"" +
-                DurationText(row.seconds) + "\"";
+                DurationText(row.seconds) + "\",\"error\":null";
         if (figures) {
             const PeriodFigures& f = (*figures)[i];
             if (f.charge)

@@ -8,6 +8,10 @@
 #include "modemlog/plan_report.h"
 #include "modemlog/year_report.h"
 
+// The version of the command line's JSON, its first key: raised where a key changes its meaning
+// or goes, not where one is added.
+inline constexpr int kJsonFormat = 1;
+
 // The year's report as the command line prints it by default: the columns of ReportTsv aligned
 // with spaces, totals to the right. Shift_JIS, whose bytes are as wide as a terminal shows them.
 // With a plan's figures, one per row: the charged time and the charge where a tariff is set, the

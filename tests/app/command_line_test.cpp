@@ -243,7 +243,8 @@ TEST_F(CommandLineTest, Report) {
     EXPECT_EQ(json.out.find_first_of("\x80\xff"), std::string::npos) << "not all ASCII";
     EXPECT_NE(json.out.find("{\"month\":6,\"start\":\"1998-06-01\",\"end\":\"1998-06-30\","
                             "\"period\":\"1998\\u5e7406\\u670801\\u65e5\\uff5e1998\\u5e7406"
-                            "\\u670830\\u65e5\",\"seconds\":9914,\"total\":\"0002:45:14\"}"),
+                            "\\u670830\\u65e5\",\"seconds\":9914,\"total\":\"0002:45:14\","
+                            "\"error\":null}"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("{\"month\":null,\"start\":\"1998-01-01\",\"end\":\"1998-12-31\""),
@@ -272,7 +273,7 @@ TEST_F(CommandLineTest, CallsBehindTheTotal) {
     ASSERT_EQ(json.status, 0);
     EXPECT_EQ(json.err, "");
     EXPECT_EQ(json.out,
-              "{\"year\":1998,\"month\":6,\"total_seconds\":9914,\"calls\":[\n"
+              "{\"format\":1,\"year\":1998,\"month\":6,\"total_seconds\":9914,\"calls\":[\n"
               "{\"start\":\"1998-06-01T00:00:00\",\"end\":\"1998-06-01T00:20:00\",\"seconds\":1200,"
               "\"cut_at_start\":true,\"cut_at_end\":false},\n"
               "{\"start\":\"1998-06-10T21:05:00\",\"end\":\"1998-06-10T22:30:15\",\"seconds\":5115,"
@@ -283,10 +284,13 @@ TEST_F(CommandLineTest, CallsBehindTheTotal) {
 
     const ChildResult year = Run({"--json", "calls", "1998"});
     ASSERT_EQ(year.status, 0);
-    EXPECT_EQ(year.out.rfind("{\"year\":1998,\"month\":null,\"total_seconds\":12915,", 0), 0u)
+    EXPECT_EQ(
+        year.out.rfind("{\"format\":1,\"year\":1998,\"month\":null,\"total_seconds\":12915,", 0),
+        0u)
         << year.out;
-    ExpectResult(Run({"calls", "1998", "2", "--json"}),
-                 {0, "{\"year\":1998,\"month\":2,\"total_seconds\":0,\"calls\":[]}\n", ""});
+    ExpectResult(
+        Run({"calls", "1998", "2", "--json"}),
+        {0, "{\"format\":1,\"year\":1998,\"month\":2,\"total_seconds\":0,\"calls\":[]}\n", ""});
 
     ExpectResult(Run({"calls", "1998", "6", "--tsv"}),
                  {0,
@@ -423,13 +427,15 @@ TEST_F(CommandLineTest, ReportAndCallsWithAPlan) {
     const ChildResult json = Run({"report", "1998", "--json", "--unit-seconds", "180", "--unit-yen",
                                   "10", "--allowance", "10:00", "--today", "1998-06-10"});
     ASSERT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"seconds\":9914,\"total\":\"0002:45:14\",\"charged_seconds\":9914,"
+    EXPECT_NE(json.out.find("\"seconds\":9914,\"total\":\"0002:45:14\",\"error\":null,"
+                            "\"charged_seconds\":9914,"
                             "\"units\":56,\"yen\":560,\"allowance_seconds\":36000,"
                             "\"share\":0.2754,\"estimate_seconds\":18945,"
                             "\"daily_budget_seconds\":1484}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("\"seconds\":2400,\"total\":\"0000:40:00\",\"charged_seconds\":2400,"
+    EXPECT_NE(json.out.find("\"seconds\":2400,\"total\":\"0000:40:00\",\"error\":null,"
+                            "\"charged_seconds\":2400,"
                             "\"units\":14,\"yen\":140,\"allowance_seconds\":36000,"
                             "\"share\":0.0667}"),
               std::string::npos);
