@@ -9,7 +9,6 @@
 #include "app/plan_options.h"
 #include "app/report_formats.h"
 #include "app/terminal_text.h"
-#include "framework/cwinthread.h"
 #include "modemlog/calculate.h"
 #include "modemlog/call_list.h"
 #include "modemlog/compaction.h"
@@ -17,6 +16,7 @@
 #include "modemlog/messages.h"
 #include "modemlog/year_report.h"
 #include "platform/half_width_digits.h"
+#include "platform/module_file_name.h"
 #include "platform/sjis_text.h"
 #include "settings/plan_settings.h"
 #include "settings/settings.h"
@@ -355,13 +355,14 @@ int RunCommandLine(int argc, char** argv) {
     if (const std::string error = CheckArguments(args); !error.empty())
         return UsageError(error);
 
-    const char* appName = AfxGetAppName();
-    const Settings settings = LoadSettings(appName ? appName : "");
+    // The settings are named after the program, as the window's are, without the window's object.
+    const std::string appName = AppNameFromModulePath(GetModuleFileNameA());
+    const Settings settings = LoadSettings(appName);
     const std::string log = args.haveLog ? args.log : settings.logFile;
     Plan plan;
     if (args.command == "calc" || args.command == "report" || args.command == "calls") {
         // A plan text that cannot be read is reported, not taken for no plan.
-        const PlanCheck check = ReadPlan(PlanTextsFor(LoadPlan(appName ? appName : ""), args.plan));
+        const PlanCheck check = ReadPlan(PlanTextsFor(LoadPlan(appName), args.plan));
         if (!check.outcome.succeeded)
             return Show(check.outcome);
         plan = check.plan;

@@ -532,6 +532,23 @@ TEST_F(CommandLineTest, HelpAndVersion) {
 
 // "--" ends the options, as for other tools: what follows is the command and its operands, even
 // where it begins with a dash.
+// The settings file is named after the program as it is installed, as the window's is.
+TEST_F(CommandLineTest, TheSettingsAreNamedAfterTheProgram) {
+    const std::string renamed = m_dir.File("DIALTLY");
+    std::filesystem::copy_file(DIALTALLY_BINARY, renamed);
+    std::filesystem::permissions(renamed, std::filesystem::perms::owner_all);
+    const std::string other = m_dir.File("other.txt");
+    WriteFileBytes(other, Line("06-21-1998 10:00:00", "接続が確立しました。") +
+                              Line("06-21-1998 11:00:00", "セッションの統計"));
+    std::filesystem::create_directories(m_configDir);
+    WriteFileBytes(m_configDir + "/DIALTLY.INI", "[DIALTLY]\r\nLogFile=" + other + "\r\n");
+    const ChildResult child =
+        RunChild({renamed, "calc", "1998", "6"},
+                 {"PATH=/usr/bin:/bin", "HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.path(),
+                  "TZ=Asia/Tokyo", "LC_ALL=C.UTF-8"});
+    ExpectResult(child, Success("合計接続時間は0001:00:00です。"));
+}
+
 TEST_F(CommandLineTest, TwoDashesEndTheOptions) {
     WriteFileBytes(m_log, kLog);
     ExpectResult(Run({"--", "calc", "1998", "6"}), Success("合計接続時間は0002:45:14です。"));
