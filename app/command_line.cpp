@@ -23,17 +23,13 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: dialtally [--log PATH] COMMAND\n"
-    "Without arguments, dialtally opens its window.\n"
-    "\n"
-    "Commands:\n"
-    "  calc YEAR [MONTH]           the connection time of the month, or of the whole year\n"
-    "  report YEAR [--tsv|--json]  every month's period and total, then the whole year's\n"
-    "  calls YEAR [MONTH] [--tsv|--json]\n"
-    "                              each call of the month, or of the whole year, and its time\n"
-    "  compact                     reduce the log to its connection and session lines\n"
-    "  size                        the log's size in kilobytes\n"
+// The help around the table of commands below, which fills in its list.
+constexpr const char* kUsageHead = "Usage: dialtally [--log PATH] COMMAND\n"
+                                   "Without arguments, dialtally opens its window.\n"
+                                   "\n"
+                                   "Commands:\n";
+
+constexpr const char* kUsageTail =
     "\n"
     "Options:\n"
     "  --log PATH   read this log instead of the one in the settings\n"
@@ -52,18 +48,14 @@ constexpr const char* kUsage =
     "Exit status: 0 on success, 1 when the command failed, 2 for a usage error,\n"
     "3 when calc's total is over its --limit.\n";
 
-constexpr const char* kUsageJapanese =
+constexpr const char* kUsageHeadJapanese =
     SjisText<u8"使い方: dialtally [--log パス] コマンド\n"
              u8"引数がなければ、dialtally はウィンドウを開きます。\n"
              u8"\n"
-             u8"コマンド:\n"
-             u8"  calc 年 [月]                月の接続時間、月がなければ年間の接続時間\n"
-             u8"  report 年 [--tsv|--json]    各月の計算期間と接続時間、そして年間の接続時間\n"
-             u8"  calls 年 [月] [--tsv|--json]\n"
-             u8"                              月の、月がなければ年間の、各接続とその時間\n"
-             u8"  compact                     ログを接続とセッションの行だけに圧縮する\n"
-             u8"  size                        ログのサイズ (キロバイト)\n"
-             u8"\n"
+             u8"コマンド:\n">;
+
+constexpr const char* kUsageTailJapanese =
+    SjisText<u8"\n"
              u8"オプション:\n"
              u8"  --log パス   設定のログの代わりにこのログを読む\n"
              u8"  --help, -h   このヘルプを表示する\n"
@@ -197,47 +189,6 @@ std::string CheckOperands(const Arguments& args, size_t least, size_t most, cons
     return {};
 }
 
-std::string CheckPlanOptions(const Arguments& args) {
-    const PlanOptions& plan = args.plan;
-    if (plan.firstOption.empty())
-        return {};
-    if (args.command != "calc" && args.command != "report" && args.command != "calls")
-        return "option '" + plan.firstOption + "' is for 'calc', 'report' and 'calls' only";
-    if ((plan.limitGiven() || plan.estimate) && args.command != "calc")
-        return std::string("option '") + (plan.limitGiven() ? "--limit" : "--estimate") +
-               "' is for 'calc' only";
-    if (plan.estimate && !plan.limitGiven())
-        return "option '--estimate' needs '--limit'";
-    if (plan.today && args.command == "calls")
-        return "option '--today' is for 'calc' and 'report' only";
-    return {};
-}
-
-bool TakesFormats(const std::string& command) {
-    return command == "report" || command == "calls";
-}
-
-std::string CheckArguments(const Arguments& args) {
-    if (args.command.empty())
-        return "a command is missing";
-    std::string error;
-    if (args.command == "calc")
-        error = CheckOperands(args, 1, 2, "a YEAR and an optional MONTH");
-    else if (args.command == "report")
-        error = CheckOperands(args, 1, 1, "a YEAR");
-    else if (args.command == "calls")
-        error = CheckOperands(args, 1, 2, "a YEAR and an optional MONTH");
-    else if (args.command == "compact" || args.command == "size")
-        error = CheckOperands(args, 0, 0, "");
-    else
-        return "unknown command '" + args.command + "'";
-    if (error.empty() && !args.formatOption.empty() && !TakesFormats(args.command))
-        error = "option '" + args.formatOption + "' is for 'report' and 'calls' only";
-    if (error.empty())
-        error = CheckPlanOptions(args);
-    return error;
-}
-
 int Report(const std::string& log, const std::string& year, const PeriodRules& rules,
            ReportFormat format) {
     const YearReport report = ReportYear(log, year, rules);
@@ -334,6 +285,146 @@ int Size(const std::string& log) {
     return Finish(0);
 }
 
+// What a command runs with.
+struct Context {
+    const Arguments& args;
+    const std::string& log;
+    const Settings& settings;
+    const Plan& plan;
+};
+
+int RunCalc(const Context& c) {
+    if (!c.plan.empty() || c.args.plan.limitGiven())
+        return CalcWithPlan(c.log, c.args.operands, c.settings.rules, c.plan, c.args.plan);
+    const std::vector<std::string>& operands = c.args.operands;
+    return Show(Calculate(c.log, operands[0], operands.size() > 1 ? operands[1] : std::string(),
+                          c.settings.rules));
+}
+
+int RunReport(const Context& c) {
+    if (!c.plan.empty())
+        return ReportWithPlan(c.log, c.args.operands[0], c.settings.rules, c.plan, c.args.plan,
+                              c.args.format);
+    return Report(c.log, c.args.operands[0], c.settings.rules, c.args.format);
+}
+
+int RunCalls(const Context& c) {
+    return Calls(c.log, c.args.operands, c.settings.rules, c.plan, c.args.format);
+}
+
+int RunCompact(const Context& c) {
+    return Show(CompactLog(c.log));
+}
+
+int RunSize(const Context& c) {
+    return Size(c.log);
+}
+
+// Each command once: the help, the checks of its arguments and the dispatch come from here.
+struct Command {
+    const char* name;
+    const char* operands;         // as the help spells them
+    const char* operandsJapanese; // Shift_JIS
+    size_t least, most;           // operands taken
+    const char* needs;            // what a usage error says is missing
+    bool formats;                 // takes --tsv and --json
+    bool plan;                    // takes the plan's options, and reads the plan
+    const char* summary;
+    const char* summaryJapanese; // Shift_JIS
+    int (*run)(const Context&);
+};
+
+constexpr Command kCommands[] = {
+    {"calc", "YEAR [MONTH]", SjisText<u8"年 [月]">, 1, 2, "a YEAR and an optional MONTH", false,
+     true, "the connection time of the month, or of the whole year",
+     SjisText<u8"月の接続時間、月がなければ年間の接続時間">, RunCalc},
+    {"report", "YEAR", SjisText<u8"年">, 1, 1, "a YEAR", true, true,
+     "every month's period and total, then the whole year's",
+     SjisText<u8"各月の計算期間と接続時間、そして年間の接続時間">, RunReport},
+    {"calls", "YEAR [MONTH]", SjisText<u8"年 [月]">, 1, 2, "a YEAR and an optional MONTH", true,
+     true, "each call of the month, or of the whole year, and its time",
+     SjisText<u8"月の、月がなければ年間の、各接続とその時間">, RunCalls},
+    {"compact", "", "", 0, 0, "", false, false,
+     "reduce the log to its connection and session lines",
+     SjisText<u8"ログを接続とセッションの行だけに圧縮する">, RunCompact},
+    {"size", "", "", 0, 0, "", false, false, "the log's size in kilobytes",
+     SjisText<u8"ログのサイズ (キロバイト)">, RunSize},
+};
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& command : kCommands) {
+        if (name == command.name)
+            return &command;
+    }
+    return nullptr;
+}
+
+// The names of the commands for which `takes` holds, as a usage error lists them.
+std::string CommandsThat(bool Command::*takes) {
+    std::string names;
+    std::vector<const char*> found;
+    for (const Command& command : kCommands) {
+        if (command.*takes)
+            found.push_back(command.name);
+    }
+    for (size_t i = 0; i < found.size(); ++i)
+        names += (i == 0                  ? "'"
+                  : i + 1 == found.size() ? "' and '"
+                                          : "', '") +
+                 std::string(found[i]);
+    return names + "'";
+}
+
+// The help, its commands listed from the table; a line's summary starts in the 31st column, which
+// a Shift_JIS byte count gives, its double-byte characters being two columns wide.
+std::string Usage(bool japanese) {
+    constexpr size_t kSummaryColumn = 30;
+    std::string usage = japanese ? kUsageHeadJapanese : kUsageHead;
+    for (const Command& command : kCommands) {
+        std::string line = std::string("  ") + command.name;
+        const char* operands = japanese ? command.operandsJapanese : command.operands;
+        if (*operands)
+            line += std::string(" ") + operands;
+        if (command.formats)
+            line += " [--tsv|--json]";
+        line += line.size() < kSummaryColumn ? std::string(kSummaryColumn - line.size(), ' ')
+                                             : "\n" + std::string(kSummaryColumn, ' ');
+        usage += line + (japanese ? command.summaryJapanese : command.summary) + "\n";
+    }
+    return usage + (japanese ? kUsageTailJapanese : kUsageTail);
+}
+
+std::string CheckPlanOptions(const Arguments& args, const Command& command) {
+    const PlanOptions& plan = args.plan;
+    if (plan.firstOption.empty())
+        return {};
+    if (!command.plan)
+        return "option '" + plan.firstOption + "' is for " + CommandsThat(&Command::plan) + " only";
+    if ((plan.limitGiven() || plan.estimate) && args.command != "calc")
+        return std::string("option '") + (plan.limitGiven() ? "--limit" : "--estimate") +
+               "' is for 'calc' only";
+    if (plan.estimate && !plan.limitGiven())
+        return "option '--estimate' needs '--limit'";
+    if (plan.today && args.command == "calls")
+        return "option '--today' is for 'calc' and 'report' only";
+    return {};
+}
+
+std::string CheckArguments(const Arguments& args) {
+    if (args.command.empty())
+        return "a command is missing";
+    const Command* command = FindCommand(args.command);
+    if (!command)
+        return "unknown command '" + args.command + "'";
+    std::string error = CheckOperands(args, command->least, command->most, command->needs);
+    if (error.empty() && !args.formatOption.empty() && !command->formats)
+        error = "option '" + args.formatOption + "' is for " + CommandsThat(&Command::formats) +
+                " only";
+    if (error.empty())
+        error = CheckPlanOptions(args, *command);
+    return error;
+}
+
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -342,10 +433,10 @@ int RunCommandLine(int argc, char** argv) {
     if (const std::string error = Parse(argc, argv, &args); !error.empty())
         return UsageError(error);
     if (args.help) {
-        if (MessagesAreJapanese())
-            PrintText(stdout, kUsageJapanese);
-        else
-            std::fputs(kUsage, stdout);
+        const bool japanese = MessagesAreJapanese();
+        PrintText(stdout, japanese ? Usage(true) : std::string());
+        if (!japanese)
+            std::fputs(Usage(false).c_str(), stdout);
         return Finish(0);
     }
     if (args.version) {
@@ -359,27 +450,14 @@ int RunCommandLine(int argc, char** argv) {
     const std::string appName = AppNameFromModulePath(GetModuleFileNameA());
     const Settings settings = LoadSettings(appName);
     const std::string log = args.haveLog ? args.log : settings.logFile;
+    const Command& command = *FindCommand(args.command);
     Plan plan;
-    if (args.command == "calc" || args.command == "report" || args.command == "calls") {
+    if (command.plan) {
         // A plan text that cannot be read is reported, not taken for no plan.
         const PlanCheck check = ReadPlan(PlanTextsFor(LoadPlan(appName), args.plan));
         if (!check.outcome.succeeded)
             return Show(check.outcome);
         plan = check.plan;
     }
-    if (args.command == "calc" && (!plan.empty() || args.plan.limitGiven()))
-        return CalcWithPlan(log, args.operands, settings.rules, plan, args.plan);
-    if (args.command == "report" && !plan.empty())
-        return ReportWithPlan(log, args.operands[0], settings.rules, plan, args.plan, args.format);
-    if (args.command == "calc")
-        return Show(Calculate(log, args.operands[0],
-                              args.operands.size() > 1 ? args.operands[1] : std::string(),
-                              settings.rules));
-    if (args.command == "report")
-        return Report(log, args.operands[0], settings.rules, args.format);
-    if (args.command == "calls")
-        return Calls(log, args.operands, settings.rules, plan, args.format);
-    if (args.command == "compact")
-        return Show(CompactLog(log));
-    return Size(log);
+    return command.run(Context{args, log, settings, plan});
 }
