@@ -8,6 +8,7 @@
 #include "app/plan_options.h"
 #include "modemlog/messages.h"
 #include "modemlog/plan_report.h"
+#include "platform/civil_date.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -17,27 +18,9 @@ std::string Pad(const std::string& text, size_t width, bool right) {
     return right ? blanks + text : text + blanks;
 }
 
-// Days from 1970-01-01 of a proleptic Gregorian date of month 1 to 12 whose day may lie outside
-// its month.
-int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
-    year -= month <= 2;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yoe = year - era * 400;
-    const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + (day - 1);
-}
-
 std::string CivilDate(int32_t year, int32_t month, int32_t day) {
-    const int64_t z = DaysFromCivil(year, month, day) + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t y = yoe + era * 400 + (m <= 2);
+    int64_t y, m, d;
+    CivilFromDays(DaysFromCivil(year, month, day), &y, &m, &d);
     char text[64];
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
                   static_cast<long long>(m), static_cast<long long>(d));
