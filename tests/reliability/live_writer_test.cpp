@@ -841,22 +841,18 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                     for (int run = 0; run < kBusyRuns; ++run) {
                         driver.WaitFor(driver.done() + 2);
                         const int before = driver.done();
-                        // Lines that the last run's instant left in the backup alone, which no
-                        // record brings back here: they are counted below, not as a false success.
+                        // A success keeps every line the log held whole when it began. One that
+                        // the last run's instant left in the backup or the old file alone, which
+                        // no record brings back here, is counted below, not as this run's fault.
                         const std::vector<int> inLog = ReadDriverLines(Contents(busyLog)).whole;
-                        std::set<int> late;
-                        for (const int n : ReadDriverLines(Contents(busyBackup)).whole)
-                            late.insert(n);
-                        for (const int n : inLog)
-                            late.erase(n);
                         const Outcome o = CompactLog(busyLog);
                         ++f.runs;
                         if (!o.succeeded)
                             continue;
                         const std::vector<int> now = ReadDriverLines(Contents(busyLog)).whole;
                         const std::set<int> kept(now.begin(), now.end());
-                        for (int n = 0; n < before; ++n) {
-                            if (!kept.count(n) && !late.count(n)) {
+                        for (const int n : inLog) {
+                            if (n < before && !kept.count(n)) {
                                 ++f.falseSuccesses;
                                 break;
                             }
