@@ -19,6 +19,7 @@
 #include "framework/cwinapp.h"
 #include "framework/cwnd.h"
 #include "framework/file_filter.h"
+#include "framework/frame_answer.h"
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
 #include "framework/window_states.h"
@@ -113,6 +114,10 @@ public:
             QDialog::accept();
         else
             QFileDialog::accept(); // folders, missing names: Qt's own answer
+    }
+
+    void done(int result) override {
+        CloseOnceFrameAnswered(this, [this, result] { QFileDialog::done(result); });
     }
 
 protected:

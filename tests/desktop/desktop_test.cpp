@@ -16,12 +16,19 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
+#include "dialogs/about_dlg.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
+#include "framework/file_dialog.h"
+#include "framework/message_box.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
@@ -324,6 +331,115 @@ TEST_F(DesktopTest, TheReportWindowOpensByItsShortcutWithEveryRowInView) {
         EXPECT_TRUE(opened);
         dlg.EndDialog(IDCANCEL);
     });
+}
+
+// Busy processes on every processor while it lives, so that the program's threads are cut off at
+// any instruction.
+class Load {
+public:
+    Load() {
+        for (unsigned i = 0; i < std::max(2U, std::thread::hardware_concurrency()); ++i) {
+            auto& spinner = m_spinners.emplace_back(std::make_unique<QProcess>());
+            spinner->start(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        }
+    }
+    ~Load() {
+        for (auto& spinner : m_spinners) {
+            spinner->kill();
+            spinner->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_spinners;
+};
+
+// Keeps a window drawing frame after frame, so that the compositor is always about to answer one.
+class Frames : public QObject {
+public:
+    explicit Frames(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    ~Frames() override {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    int drawn = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++drawn;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_window)
+                        m_window->update();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// Closes the window at a moment spread over a frame's time once it has drawn a few frames, and
+// waits until it is gone.
+void CloseWhileDrawing(QWidget* window, std::mt19937& random, const std::function<void()>& close) {
+    Frames frames(window);
+    window->update();
+    ASSERT_TRUE(Eventually([&] { return frames.drawn >= 3; })) << "no frames were drawn";
+    // Not a wait for anything: where in the compositor's frame the close falls.
+    QTimer::singleShot(std::uniform_int_distribution<int>(0, 20)(random), Qt::PreciseTimer, window,
+                       close);
+    ASSERT_TRUE(Eventually([&] { return !window->isVisible(); })) << "the window stayed open";
+}
+
+TEST_F(DesktopTest, EveryKindOfWindowClosesWhileDrawingUnderLoadWithoutAnAbort) {
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+    ScopedTimeZone zone("JST-9");
+    const YearReport sample = SampleReport(dir);
+    Load load;
+    std::mt19937 random(20270103);
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(round);
+        CMainDlg main;
+        RunModal(main, [&](QDialog* window) {
+            // A message box and the file dialog over the main dialog, as the program opens them.
+            EXPECT_TRUE(AnswerModal(
+                [] { AfxMessageBox(Sjis(u8"集計期間が不正です。"), MB_ICONSTOP); },
+                [&](QWidget* box) {
+                    CloseWhileDrawing(box, random, [box] { static_cast<QDialog*>(box)->accept(); });
+                }));
+            EXPECT_TRUE(AnswerModal(
+                [&] {
+                    CFileDialog files(TRUE, "txt", dir.File("modem.txt").c_str(), 0, nullptr,
+                                      &main);
+                    files.DoModal();
+                },
+                [&](QWidget* files) {
+                    CloseWhileDrawing(files, random,
+                                      [files] { static_cast<QDialog*>(files)->reject(); });
+                }));
+            CloseWhileDrawing(window, random, [&] { main.EndDialog(IDCANCEL); });
+        });
+        COptionDlg options;
+        options.SetRules(DefaultPeriodRules());
+        RunModal(options, [&](QDialog* window) {
+            CloseWhileDrawing(window, random, [&] { options.EndDialog(IDCANCEL); });
+        });
+        CAboutDlg about;
+        RunModal(about, [&](QDialog* window) {
+            CloseWhileDrawing(window, random, [&] { about.EndDialog(IDOK); });
+        });
+        CReportDlg report(dir.File("modem.txt"), DefaultPeriodRules(), sample);
+        RunModal(report, [&](QDialog* window) {
+            CloseWhileDrawing(window, random, [&] { report.EndDialog(IDCANCEL); });
+        });
+    }
 }
 
 TEST_F(DesktopTest, TheReportReadsAsATableThroughAtSpi) {

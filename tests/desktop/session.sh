@@ -75,24 +75,12 @@ if [[ ${DIALTALLY_SESSION_INNER:-} != 1 ]]; then
     fi
     options=()
     ((fcitx)) && options+=(--fcitx)
-    # Qt 6.4's Wayland client can destroy a window's frame callback on two threads at once when
-    # the window closes just as the compositor answers (fixed in Qt 6.5); the client library then
-    # aborts. That race, and only that, earns the session one second run.
-    race="wl_proxy_unref: Assertion \`proxy->refcount > 0' failed"
-    for run in 1 2; do
-        status=0
-        # In the background, so that a TERM from the test runner is handled at once.
-        "${drop[@]}" "${exec_bus[@]}" "$script" "$display" "${options[@]}" -- "$@" \
-            >"$home/output" 2>&1 &
-        inner=$!
-        trap 'kill $inner 2>/dev/null; wait $inner; cat "$home/output"; exit 143' TERM INT
-        wait "$inner" || status=$?
-        cat "$home/output"
-        if ((status == 0 || run == 2)) || ! grep -qF "$race" "$home/output"; then
-            break
-        fi
-        echo "--- the Wayland client library's frame-callback race in Qt; once more:"
-    done
+    status=0
+    # In the background, so that a TERM from the test runner is handled at once.
+    "${drop[@]}" "${exec_bus[@]}" "$script" "$display" "${options[@]}" -- "$@" &
+    inner=$!
+    trap 'kill $inner 2>/dev/null; wait $inner; exit 143' TERM INT
+    wait "$inner" || status=$?
     exit "$status"
 fi
 
