@@ -333,6 +333,93 @@ TEST_F(DesktopTest, TheReportWindowOpensByItsShortcutWithEveryRowInView) {
     });
 }
 
+// One property of an X window as xprop prints it, or empty while the window has none.
+QString XProperty(QWidget* window, const char* name) {
+    QProcess xprop;
+    if (!RunAlongside(
+            xprop, QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(window->winId()), QString::fromLatin1(name)},
+            10))
+        return {};
+    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+    return text.contains(QLatin1String("not found")) ? QString() : text;
+}
+
+// What a window of a fixed size tells the window manager, and what openbox concludes from it: no
+// maximising, by the size hints and by the Motif hints' functions and decorations.
+void ExpectNoMaximiseOffered(QWidget* window) {
+    QString hints;
+    ASSERT_TRUE(Eventually([&] {
+        hints = XProperty(window, "WM_NORMAL_HINTS");
+        return hints.contains(QLatin1String("maximum size"));
+    })) << "no size hints";
+    const QString size = QStringLiteral("%1 by %2").arg(window->width()).arg(window->height());
+    EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: ") + size)) << hints.toStdString();
+    EXPECT_TRUE(hints.contains(QStringLiteral("maximum size: ") + size)) << hints.toStdString();
+    // Flags, functions, decorations: the maximise function is 0x10, its button 0x40.
+    const QStringList motif = XProperty(window, "_MOTIF_WM_HINTS").section(u'=', 1).split(u',');
+    ASSERT_GE(motif.size(), 3);
+    EXPECT_EQ(motif[1].trimmed().toUInt(nullptr, 16) & 0x10, 0U);
+    EXPECT_EQ(motif[2].trimmed().toUInt(nullptr, 16) & 0x40, 0U);
+    QString actions;
+    EXPECT_TRUE(Eventually([&] {
+        actions = XProperty(window, "_NET_WM_ALLOWED_ACTIONS");
+        return !actions.isEmpty();
+    }));
+    EXPECT_FALSE(actions.contains(QLatin1String("MAXIMIZE"))) << actions.toStdString();
+}
+
+TEST_F(DesktopTest, TheWindowManagerIsToldWhichWindowsCanBeMaximisedOnX) {
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+    CMainDlg main;
+    RunModal(main, [&](QDialog* window) {
+        SCOPED_TRACE("main dialog");
+        ExpectNoMaximiseOffered(window);
+        EXPECT_TRUE(AnswerModal([] { AfxMessageBox(Sjis(u8"集計期間が不正です。"), MB_ICONSTOP); },
+                                [](QWidget* box) {
+                                    SCOPED_TRACE("message box");
+                                    ExpectNoMaximiseOffered(box);
+                                    static_cast<QDialog*>(box)->accept();
+                                }));
+        // The file dialog can be resized, so the window manager offers to maximise it; it takes
+        // the state and keeps it.
+        EXPECT_TRUE(AnswerModal(
+            [&] {
+                CFileDialog files(TRUE, "txt", dir.File("modem.txt").c_str(), 0, nullptr, &main);
+                files.DoModal();
+            },
+            [](QWidget* files) {
+                EXPECT_TRUE(Eventually([&] {
+                    return XProperty(files, "_NET_WM_ALLOWED_ACTIONS")
+                        .contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+                }));
+                const QSize before = files->size();
+                files->showMaximized();
+                const QSize area = files->screen()->availableGeometry().size();
+                EXPECT_TRUE(Eventually([&] {
+                    return XProperty(files, "_NET_WM_STATE")
+                               .contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ")) &&
+                           files->isMaximized() && files->width() > before.width() &&
+                           files->width() <= area.width();
+                })) << "the file dialog did not stay maximised";
+                static_cast<QDialog*>(files)->reject();
+            }));
+        main.EndDialog(IDCANCEL);
+    });
+    for (const bool about : {false, true}) {
+        SCOPED_TRACE(about ? "about box" : "option dialog");
+        COptionDlg options;
+        options.SetRules(DefaultPeriodRules());
+        CAboutDlg box;
+        CDialog& dialog = about ? static_cast<CDialog&>(box) : options;
+        RunModal(dialog, [&](QDialog* window) {
+            ExpectNoMaximiseOffered(window);
+            dialog.EndDialog(IDCANCEL);
+        });
+    }
+}
+
 // Busy processes on every processor while it lives, so that the program's threads are cut off at
 // any instruction.
 class Load {
