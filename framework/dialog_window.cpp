@@ -12,6 +12,7 @@
 #include "framework/dialog_controls.h"
 #include "framework/dialog_placement.h"
 #include "framework/dialog_state.h"
+#include "framework/frame_answer.h"
 #include "framework/icon_handle.h"
 #include "framework/menu_popup.h"
 #include "framework/report_table.h"
@@ -382,9 +383,11 @@ void DialogWindow::accept() {
 }
 
 void DialogWindow::Finish(int result) {
+    if (m_finishing)
+        return;
     m_finishing = true;
     if (isVisible())
-        QDialog::done(result);
+        CloseOnceFrameAnswered(this, [this, result] { QDialog::done(result); });
     m_finishing = false;
 }
 

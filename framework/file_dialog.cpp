@@ -19,9 +19,9 @@
 #include "framework/cwinapp.h"
 #include "framework/cwnd.h"
 #include "framework/file_filter.h"
+#include "framework/frame_answer.h"
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
-#include "framework/window_states.h"
 #include "platform/encoding.h"
 #include "platform/max_path.h"
 #include "platform/native_path.h"
@@ -115,6 +115,10 @@ public:
             QFileDialog::accept(); // folders, missing names: Qt's own answer
     }
 
+    void done(int result) override {
+        CloseOnceFrameAnswered(this, [this, result] { QFileDialog::done(result); });
+    }
+
 protected:
     void showEvent(QShowEvent* event) override {
         QFileDialog::showEvent(event);
@@ -198,8 +202,8 @@ int CFileDialog::DoModal() {
     dialog.setAcceptMode(m_open != FALSE ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
-    // Like the dialog that opens it, it keeps the size it is given.
-    RefuseSizeStates(&dialog);
+    // It can be resized, so it takes whatever size a maximise or full screen gives it: the
+    // maximise button that window managers draw for it works.
     if (!mustExist)
         dialog.setDefaultSuffix(suffix);
     const QStringList filters = NameFiltersFromFilter(m_filter);

@@ -11,12 +11,22 @@
 
 #include "framework/cwinthread.h"
 #include "framework/cwnd.h"
+#include "framework/frame_answer.h"
 #include "framework/modal_owner.h"
 #include "framework/text_codec.h"
 #include "framework/window_states.h"
 #include "platform/sjis_text.h"
 
 namespace {
+
+class MessageBoxWindow : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    void done(int result) override {
+        CloseOnceFrameAnswered(this, [this, result] { QMessageBox::done(result); });
+    }
+};
 
 QMessageBox::Icon IconFor(UINT type) {
     switch (type & 0xF0) {
@@ -59,8 +69,8 @@ int AfxShowMessageBox(const std::string& text, const char* caption, UINT type) {
     QWidget* owner = ModalOwner(nullptr);
     if (owner == nullptr)
         owner = QApplication::activeWindow();
-    QMessageBox box(IconFor(type), ToQString(title != nullptr ? title : ""), ToQString(text),
-                    QMessageBox::NoButton, owner);
+    MessageBoxWindow box(IconFor(type), ToQString(title != nullptr ? title : ""), ToQString(text),
+                         QMessageBox::NoButton, owner);
     const std::vector<BoxButton> buttons = ButtonsFor(type);
     std::vector<QPushButton*> shown;
     for (const BoxButton& b : buttons)

@@ -10,6 +10,7 @@
 
 #include "framework/cwinapp.h"
 #include "framework/dialog_units.h"
+#include "framework/window_states.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void AfxWinInit() {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTexts);
     QApplication::setFont(SystemFont());
+    HoldBackCompositorSizeStates();
 }
 
 int AfxWinMain(int argc, char** argv) {

@@ -4,14 +4,17 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <qpa/qplatformnativeinterface.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,7 +55,19 @@ struct WaylandClient {
     void (*marshal)(void*, std::uint32_t, ...) = nullptr;
     const void* (*getListener)(void*) = nullptr;
     const char* (*getClass)(void*) = nullptr;
+    std::string version; // from the file the library was loaded from
 };
+
+// "libwayland-client.so.0.21.0" gives "0.21.0".
+std::string LibraryVersion(const void* symbol) {
+    Dl_info info{};
+    if (symbol == nullptr || dladdr(symbol, &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    std::error_code error;
+    const std::string file = std::filesystem::canonical(info.dli_fname, error).filename().string();
+    const std::string::size_type so = file.find(".so.");
+    return error || so == std::string::npos ? std::string() : file.substr(so + 4);
+}
 
 const WaylandClient& Client() {
     static const WaylandClient client = [] {
@@ -64,6 +79,7 @@ const WaylandClient& Client() {
         c.getListener =
             reinterpret_cast<decltype(c.getListener)>(dlsym(library, "wl_proxy_get_listener"));
         c.getClass = reinterpret_cast<decltype(c.getClass)>(dlsym(library, "wl_proxy_get_class"));
+        c.version = LibraryVersion(reinterpret_cast<const void*>(c.marshal));
         return c;
     }();
     return client;
@@ -166,8 +182,7 @@ std::vector<Handler> HandlersOf(const WlObjectHead* head) {
 }
 
 void HoldBackSizeStates(QWindow* window) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-        Client().marshal == nullptr)
+    if (!HoldBackCompositorSizeStates())
         return;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (native == nullptr)
@@ -243,6 +258,19 @@ private:
 };
 
 } // namespace
+
+bool HoldTestedWith(std::string_view qtVersion, std::string_view waylandLibraryVersion) {
+    // Qt 6.4 (Debian 12's 6.4.2) with libwayland-client 1.21.
+    return qtVersion.starts_with("6.4.") && waylandLibraryVersion.starts_with("0.21.");
+}
+
+bool HoldBackCompositorSizeStates() {
+    static const bool on = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                           Client().marshal != nullptr && Client().getListener != nullptr &&
+                           Client().getClass != nullptr &&
+                           HoldTestedWith(qVersion(), Client().version);
+    return on;
+}
 
 void RefuseSizeStates(QWidget* widget) {
     widget->installEventFilter(new SizeStateGuard(widget));

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The compositor's own maximise and full-screen requests, through its own key bindings, on every
 dialog of the real program: the main dialog, the option dialog, the about box, the file dialog and
-a message box. Each must keep running at its own size and never take either state.
+a message box. Each of a fixed size must keep running at its own size and never take either state;
+the file dialog, which can be resized, takes the size it is given.
 
 Run inside session.sh wayland-keys (weston) or mutter:
     compositor_size_states.py <program>
@@ -19,6 +20,17 @@ import threading
 import time
 
 COMPOSITOR = os.environ.get("DIALTALLY_COMPOSITOR", "")
+
+# Each dialog: the keys that open it, those that close it again, and whether it can be resized.
+STEPS = [
+    # Mutter gives the first window the keyboard with the first key.
+    ("main dialog", "shift", None, False),
+    ("option dialog", "alt+o", "Escape", False),
+    ("about box", "shift+F10 a", "Escape", False),
+    ("about box from the Menu key", "Menu a", "Escape", False),
+    ("file dialog", "alt+b", "Escape", True),
+    ("message box", "alt+c", "Return", False),
+]
 
 # Each compositor's own bindings for the two states (GNOME binds none to full screen), and whether
 # it grants them to a window of a fixed size: weston does, and then must be refused; Mutter does
@@ -208,19 +220,9 @@ def main():
     try:
         keys = XKeys() if COMPOSITOR == "weston" else MutterKeys()
         press = keys.press
-        # Each dialog: the keys that open it, and those that close it again.
-        steps = [
-            # Mutter gives the first window the keyboard with the first key.
-            ("main dialog", "shift", None),
-            ("option dialog", "alt+o", "Escape"),
-            ("about box", "shift+F10 a", "Escape"),
-            ("about box from the Menu key", "Menu a", "Escape"),
-            ("file dialog", "alt+b", "Escape"),
-            ("message box", "alt+c", "Return"),
-        ]
         at = 0
         main_surface = None
-        for name, opens, closes in steps:
+        for name, opens, closes, _ in STEPS:
             if opens is not None:
                 for keys in opens.split():
                     if keys not in ("shift+F10", "Menu"):
@@ -267,9 +269,10 @@ def main():
             at = focused + 1
             if main_surface is None:
                 main_surface = surface
+            resizable = next(step[3] for step in STEPS if step[0] == name)
             for state, binding in bindings.items():
                 press(binding)
-                if grants:
+                if grants and not resizable:
                     # The sign that the compositor asked: the program's request for the normal
                     # state, and the normal state taken.
                     unset = trace.wait_for(r"-> xdg_toplevel@\d+\.unset_(maximized|fullscreen)\(\)",
@@ -318,15 +321,16 @@ def main():
         if "error" in line and "xdg_wm_base" in line:
             failures.append("the compositor objected: " + line)
     windows = [w for w in Windows(lines).windows if w["toplevel"] is not None]
-    if len(windows) < len(steps):
+    if len(windows) < len(STEPS):
         failures.append(f"only {len(windows)} windows were opened")
-    for window in windows:
+    for window, step in zip(windows, STEPS):
         title = window["title"]
         geometries = set(window["geometries"])
+        resizable = step[3]
         # The compositor finds the desktop entry, and with it the icon, by this name.
         if window["app_id"] != "org.example.Dialtally":
             failures.append(f"{title}: app id {window['app_id']!r}")
-        if len(geometries) > 1:
+        if len(geometries) > 1 and not resizable:
             failures.append(f"{title}: drawn at several sizes {sorted(geometries)}")
         for size, drawn in window["acked"]:
             if drawn is not None and (size[0] > drawn[0] or size[1] > drawn[1]):

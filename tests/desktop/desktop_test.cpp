@@ -17,6 +17,10 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/dialog_resources.h"
@@ -24,6 +28,7 @@
 #include "dialogs/option_dlg.h"
 #include "dialogs/report_dlg.h"
 #include "dialogs/resource.h"
+#include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "support/dialogs/dialog_driver.h"
 #include "support/fixtures.h"
@@ -359,6 +364,204 @@ TEST_F(DesktopTest, TheReportWindowOpensByItsShortcutWithEveryRowInView) {
         EXPECT_TRUE(opened);
         dlg.EndDialog(IDCANCEL);
     });
+}
+
+// One property of an X window as xprop prints it, or empty while the window has none.
+QString XProperty(QWidget* window, const char* name) {
+    QProcess xprop;
+    if (!RunAlongside(
+            xprop, QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(window->winId()), QString::fromLatin1(name)},
+            10))
+        return {};
+    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+    return text.contains(QLatin1String("not found")) ? QString() : text;
+}
+
+// What a window of a fixed size tells the window manager, and what openbox concludes from it: no
+// maximising, by the size hints and by the Motif hints' functions and decorations.
+void ExpectNoMaximiseOffered(QWidget* window) {
+    QString hints;
+    ASSERT_TRUE(Eventually([&] {
+        hints = XProperty(window, "WM_NORMAL_HINTS");
+        return hints.contains(QLatin1String("maximum size"));
+    })) << "no size hints";
+    const QString size = QStringLiteral("%1 by %2").arg(window->width()).arg(window->height());
+    EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: ") + size)) << hints.toStdString();
+    EXPECT_TRUE(hints.contains(QStringLiteral("maximum size: ") + size)) << hints.toStdString();
+    // Flags, functions, decorations: the maximise function is 0x10, its button 0x40.
+    const QStringList motif = XProperty(window, "_MOTIF_WM_HINTS").section(u'=', 1).split(u',');
+    ASSERT_GE(motif.size(), 3);
+    EXPECT_EQ(motif[1].trimmed().toUInt(nullptr, 16) & 0x10, 0U);
+    EXPECT_EQ(motif[2].trimmed().toUInt(nullptr, 16) & 0x40, 0U);
+    QString actions;
+    EXPECT_TRUE(Eventually([&] {
+        actions = XProperty(window, "_NET_WM_ALLOWED_ACTIONS");
+        return !actions.isEmpty();
+    }));
+    EXPECT_FALSE(actions.contains(QLatin1String("MAXIMIZE"))) << actions.toStdString();
+}
+
+TEST_F(DesktopTest, TheWindowManagerIsToldWhichWindowsCanBeMaximisedOnX) {
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+    CMainDlg main;
+    RunModal(main, [&](QDialog* window) {
+        SCOPED_TRACE("main dialog");
+        ExpectNoMaximiseOffered(window);
+        EXPECT_TRUE(AnswerModal([] { AfxMessageBox(Sjis(u8"集計期間が不正です。"), MB_ICONSTOP); },
+                                [](QWidget* box) {
+                                    SCOPED_TRACE("message box");
+                                    ExpectNoMaximiseOffered(box);
+                                    static_cast<QDialog*>(box)->accept();
+                                }));
+        // The file dialog can be resized, so the window manager offers to maximise it; it takes
+        // the state and keeps it.
+        EXPECT_TRUE(AnswerModal(
+            [&] {
+                CFileDialog files(TRUE, "txt", dir.File("modem.txt").c_str(), 0, nullptr, &main);
+                files.DoModal();
+            },
+            [](QWidget* files) {
+                EXPECT_TRUE(Eventually([&] {
+                    return XProperty(files, "_NET_WM_ALLOWED_ACTIONS")
+                        .contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+                }));
+                const QSize before = files->size();
+                files->showMaximized();
+                const QSize area = files->screen()->availableGeometry().size();
+                EXPECT_TRUE(Eventually([&] {
+                    return XProperty(files, "_NET_WM_STATE")
+                               .contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ")) &&
+                           files->isMaximized() && files->width() > before.width() &&
+                           files->width() <= area.width();
+                })) << "the file dialog did not stay maximised";
+                static_cast<QDialog*>(files)->reject();
+            }));
+        main.EndDialog(IDCANCEL);
+    });
+    for (const bool about : {false, true}) {
+        SCOPED_TRACE(about ? "about box" : "option dialog");
+        COptionDlg options;
+        options.SetRules(DefaultPeriodRules());
+        CAboutDlg box;
+        CDialog& dialog = about ? static_cast<CDialog&>(box) : options;
+        RunModal(dialog, [&](QDialog* window) {
+            ExpectNoMaximiseOffered(window);
+            dialog.EndDialog(IDCANCEL);
+        });
+    }
+}
+
+// Busy processes on every processor while it lives, so that the program's threads are cut off at
+// any instruction. Each spins only while the test's process is there, so that a test killed at a
+// timeout leaves none behind to load the rest of the suite.
+class Load {
+public:
+    Load() {
+        const QString spin = QStringLiteral("while kill -0 %1 2>/dev/null; do :; done")
+                                 .arg(QCoreApplication::applicationPid());
+        for (unsigned i = 0; i < std::max(2U, std::thread::hardware_concurrency()); ++i) {
+            auto& spinner = m_spinners.emplace_back(std::make_unique<QProcess>());
+            spinner->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), spin});
+        }
+    }
+    ~Load() {
+        for (auto& spinner : m_spinners) {
+            spinner->kill();
+            spinner->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_spinners;
+};
+
+// Keeps a window drawing frame after frame, so that the compositor is always about to answer one.
+class Frames : public QObject {
+public:
+    explicit Frames(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    ~Frames() override {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    int drawn = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++drawn;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_window)
+                        m_window->update();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// Closes the window at a moment spread over a frame's time once it has drawn a few frames, and
+// waits until it is gone.
+void CloseWhileDrawing(QWidget* window, std::mt19937& random, const std::function<void()>& close) {
+    Frames frames(window);
+    window->update();
+    ASSERT_TRUE(Eventually([&] { return frames.drawn >= 3; })) << "no frames were drawn";
+    // Not a wait for anything: where in the compositor's frame the close falls.
+    QTimer::singleShot(std::uniform_int_distribution<int>(0, 20)(random), Qt::PreciseTimer, window,
+                       close);
+    ASSERT_TRUE(Eventually([&] { return !window->isVisible(); })) << "the window stayed open";
+}
+
+TEST_F(DesktopTest, EveryKindOfWindowClosesWhileDrawingUnderLoadWithoutAnAbort) {
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+    ScopedTimeZone zone("JST-9");
+    const YearReport sample = SampleReport(dir);
+    Load load;
+    std::mt19937 random(20270103);
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(round);
+        CMainDlg main;
+        RunModal(main, [&](QDialog* window) {
+            // A message box and the file dialog over the main dialog, as the program opens them.
+            EXPECT_TRUE(AnswerModal(
+                [] { AfxMessageBox(Sjis(u8"集計期間が不正です。"), MB_ICONSTOP); },
+                [&](QWidget* box) {
+                    CloseWhileDrawing(box, random, [box] { static_cast<QDialog*>(box)->accept(); });
+                }));
+            EXPECT_TRUE(AnswerModal(
+                [&] {
+                    CFileDialog files(TRUE, "txt", dir.File("modem.txt").c_str(), 0, nullptr,
+                                      &main);
+                    files.DoModal();
+                },
+                [&](QWidget* files) {
+                    CloseWhileDrawing(files, random,
+                                      [files] { static_cast<QDialog*>(files)->reject(); });
+                }));
+            CloseWhileDrawing(window, random, [&] { main.EndDialog(IDCANCEL); });
+        });
+        COptionDlg options;
+        options.SetRules(DefaultPeriodRules());
+        RunModal(options, [&](QDialog* window) {
+            CloseWhileDrawing(window, random, [&] { options.EndDialog(IDCANCEL); });
+        });
+        CAboutDlg about;
+        RunModal(about, [&](QDialog* window) {
+            CloseWhileDrawing(window, random, [&] { about.EndDialog(IDOK); });
+        });
+        CReportDlg report(dir.File("modem.txt"), DefaultPeriodRules(), sample);
+        RunModal(report, [&](QDialog* window) {
+            CloseWhileDrawing(window, random, [&] { report.EndDialog(IDCANCEL); });
+        });
+    }
 }
 
 TEST_F(DesktopTest, TheReportReadsAsATableThroughAtSpi) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command inside a desktop session of its own, made of real parts, and ends them after it:
-#   session.sh wayland|wayland-keys|mutter|x11 [--bus] [--fcitx] -- command...
+#   session.sh wayland|wayland-keys|mutter|x11|x11-wm [--bus] [--fcitx] -- command...
 # wayland: a headless weston; wayland-keys: a weston whose keyboard is an Xvfb server's, so that
 # keys pressed there (xdotool, with DISPLAY set to $DIALTALLY_KEYS_DISPLAY) reach weston's own
 # bindings; mutter: GNOME's compositor, headless with a virtual monitor and a session bus, on
-# which its remote desktop interface takes keys; x11: an Xvfb server. $DIALTALLY_COMPOSITOR names
+# which its remote desktop interface takes keys; x11: an Xvfb server; x11-wm: an Xvfb server with
+# openbox managing its windows. $DIALTALLY_COMPOSITOR names
 # the compositor of a Wayland session. --bus: a session bus, on which the
 # accessibility bus starts when asked for. --fcitx: fcitx5 with Mozc, switched on by default
 # (with a session bus too; as root, everything then runs as the nobody user).
@@ -34,6 +35,7 @@ if [[ ${DIALTALLY_SESSION_INNER:-} != 1 ]]; then
     wayland-keys) need weston && need Xvfb && need xdotool ;;
     mutter) need mutter && bus=1 ;;
     x11) need Xvfb ;;
+    x11-wm) need Xvfb && need openbox ;;
     *) echo "unknown display $display" >&2; exit 2 ;;
     esac
     ((fcitx)) && need fcitx5 && need xdotool
@@ -75,24 +77,12 @@ if [[ ${DIALTALLY_SESSION_INNER:-} != 1 ]]; then
     fi
     options=()
     ((fcitx)) && options+=(--fcitx)
-    # Qt 6.4's Wayland client can destroy a window's frame callback on two threads at once when
-    # the window closes just as the compositor answers (fixed in Qt 6.5); the client library then
-    # aborts. That race, and only that, earns the session one second run.
-    race="wl_proxy_unref: Assertion \`proxy->refcount > 0' failed"
-    for run in 1 2; do
-        status=0
-        # In the background, so that a TERM from the test runner is handled at once.
-        "${drop[@]}" "${exec_bus[@]}" "$script" "$display" "${options[@]}" -- "$@" \
-            >"$home/output" 2>&1 &
-        inner=$!
-        trap 'kill $inner 2>/dev/null; wait $inner; cat "$home/output"; exit 143' TERM INT
-        wait "$inner" || status=$?
-        cat "$home/output"
-        if ((status == 0 || run == 2)) || ! grep -qF "$race" "$home/output"; then
-            break
-        fi
-        echo "--- the Wayland client library's frame-callback race in Qt; once more:"
-    done
+    status=0
+    # In the background, so that a TERM from the test runner is handled at once.
+    "${drop[@]}" "${exec_bus[@]}" "$script" "$display" "${options[@]}" -- "$@" &
+    inner=$!
+    trap 'kill $inner 2>/dev/null; wait $inner; exit 143' TERM INT
+    wait "$inner" || status=$?
     exit "$status"
 fi
 
@@ -158,12 +148,19 @@ mutter)
         { cat "$XDG_RUNTIME_DIR/mutter.log"; exit 1; }
     export WAYLAND_DISPLAY=wayland-dialtally QT_QPA_PLATFORM=wayland DIALTALLY_COMPOSITOR=mutter
     ;;
-x11)
+x11 | x11-wm)
     exec {displayfd}<> <(:)
     Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
     pids+=($!)
     read -r -t 20 -u "$displayfd" number || { cat "$XDG_RUNTIME_DIR/xvfb.log"; exit 1; }
     export DISPLAY=:$number QT_QPA_PLATFORM=xcb
+    if [[ $display == x11-wm ]]; then
+        openbox --sm-disable >"$XDG_RUNTIME_DIR/openbox.log" 2>&1 &
+        pids+=($!)
+        # openbox names itself on the root window once it manages it.
+        wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+            { cat "$XDG_RUNTIME_DIR/openbox.log"; exit 1; }
+    fi
     ;;
 esac
 

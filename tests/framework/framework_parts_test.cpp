@@ -11,6 +11,7 @@
 #include "framework/file_dialog.h"
 #include "framework/file_filter.h"
 #include "framework/text_codec.h"
+#include "framework/window_states.h"
 #include "framework_fixture.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -27,6 +28,25 @@ TEST(EventuallyTest, WaitsThroughTheEventLoopAndFailsWhenTheSignNeverComes) {
     const testing::AssertionResult never = Eventually([] { return false; }, 50);
     EXPECT_FALSE(never);
     EXPECT_STREQ(never.message(), "still not so after 50 ms");
+}
+
+// The hold works inside Qt's and the Wayland client library's objects: any other version of
+// either leaves it off.
+TEST(WindowStatesTest, TheCompositorHoldIsOnlyForTheVersionsItWasTestedWith) {
+    struct Case {
+        const char* qt;
+        const char* wayland;
+        bool held;
+    };
+    const Case cases[] = {
+        {"6.4.2", "0.21.0", true},   {"6.4.0", "0.21.1", true}, {"6.5.0", "0.21.0", false},
+        {"6.4.2", "0.22.0", false},  {"6.4.2", "", false},      {"5.15.8", "0.21.0", false},
+        {"6.40.1", "0.21.0", false}, {"6.4.2", "0.2.0", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HoldTestedWith(c.qt, c.wayland), c.held) << c.qt << " " << c.wayland;
+    // The suite's own platform has no compositor to hold back.
+    EXPECT_FALSE(HoldBackCompositorSizeStates());
 }
 
 TEST(TextCodecTest, ShiftJisAndUnicodeMeetOnlyHereAndNeverFail) {
