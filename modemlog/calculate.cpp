@@ -64,8 +64,11 @@ PeriodCheck CheckCalculation(const std::string& logPath, const std::string& year
     }
 
     const PeriodSeconds seconds = PeriodTimeValues(period);
-    if (seconds.first == -1 || seconds.last == -1)
-        return failed(kBadPeriod, MB_ICONEXCLAMATION, Focus::Year);
+    if (seconds.first == -1 || seconds.last == -1) {
+        PeriodCheck check = failed(kBadPeriod, MB_ICONEXCLAMATION, Focus::Year);
+        check.unrepresentable = true;
+        return check;
+    }
     return PeriodCheck{Outcome{std::string(), MB_ICONINFORMATION, Focus::Unchanged, true}, seconds};
 }
 

@@ -28,6 +28,9 @@ std::string TotalText(int64_t seconds);
 struct PeriodCheck {
     Outcome outcome;
     PeriodSeconds seconds;
+    // The period is valid, but a time value cannot hold one of its ends: a report then gives that
+    // month a row without a total rather than failing.
+    bool unrepresentable = false;
 };
 PeriodCheck CheckCalculation(const std::string& logPath, const std::string& yearText,
                              const std::string& monthText, const PeriodRules& rules);

@@ -32,7 +32,7 @@ YearReport ReportYear(const std::string& logPath, const std::string& yearText,
     Outcome firstFailure;
     for (int32_t m : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0}) {
         const PeriodCheck check = CheckCalculation(logPath, yearText, MonthText(m), rules);
-        if (!check.outcome.succeeded && check.outcome.text != kBadPeriod) {
+        if (!check.outcome.succeeded && !check.unrepresentable) {
             report.outcome = check.outcome;
             return report;
         }
