@@ -31,6 +31,7 @@
 #include "modemlog/compaction.h"
 #include "platform/private_profile.h"
 #include "settings/settings.h"
+#include "shared_settings.h"
 #include "support/fault_plan.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -494,16 +495,6 @@ TEST_F(SharedLog, WithoutHardLinksTheLogIsMovedAsideAndBack) {
         GTEST_SKIP() << "no FUSE mount can be had here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: failure reported, 2: the files are wrong";
 }
-
-class SharedSettings : public testing::Test {
-protected:
-    SharedSettings() : m_home("XDG_CONFIG_HOME", m_dir.path().c_str()) {}
-
-    std::string Ini() const { return m_dir.File("dialtally/DIALTLY.INI"); }
-
-    TempDir m_dir;
-    ScopedEnv m_home;
-};
 
 Settings Instance(const char* logFile, const char* savedLogFile, int rule, const char* day) {
     Settings s;

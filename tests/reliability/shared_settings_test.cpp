@@ -18,6 +18,7 @@
 
 #include "held_call.h"
 #include "settings/settings.h"
+#include "shared_settings.h"
 #include "support/lock_holder.h"
 #include "support/temp_dir.h"
 #include "sync_tool.h"
@@ -39,17 +40,6 @@ void Replace(std::string* text, const std::string& from, const std::string& to) 
     if (at != std::string::npos)
         text->replace(at, from.size(), to);
 }
-
-class SharedSettings : public testing::Test {
-protected:
-    SharedSettings() : m_home("XDG_CONFIG_HOME", m_dir.path().c_str()) {}
-
-    std::string Directory() const { return m_dir.File("dialtally"); }
-    std::string Ini() const { return Directory() + "/DIALTLY.INI"; }
-
-    TempDir m_dir;
-    ScopedEnv m_home;
-};
 
 // Reads a byte that comes within `milliseconds`.
 bool ReadWithin(int fd, char* c, int milliseconds) {
