@@ -8,15 +8,26 @@
 #include "platform/native_path.h"
 #include "platform/syscalls.h"
 
+std::optional<std::string> NativeLinkTarget(const std::string& path) {
+    struct stat st;
+    if (sys::Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* resolved = sys::Realpath(path.c_str());
+    if (!resolved)
+        return std::nullopt;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
 std::string FollowLinks(const std::string& path) {
     std::string native, sjis;
-    struct stat st;
-    if (!NativePath(path, &native) || sys::Lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    if (!NativePath(path, &native))
         return path;
-    char* resolved = sys::Realpath(native.c_str());
-    if (!resolved)
+    const std::optional<std::string> target = NativeLinkTarget(native);
+    if (!target)
         return path;
-    const bool held = Utf8ToSjisExact(resolved, &sjis);
-    std::free(resolved);
-    return held ? sjis : std::string();
+    if (*target == native)
+        return path;
+    return Utf8ToSjisExact(*target, &sjis) ? sjis : std::string();
 }

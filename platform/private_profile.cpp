@@ -14,6 +14,7 @@
 #include "platform/directory_lock.h"
 #include "platform/encoding.h"
 #include "platform/file_replacement.h"
+#include "platform/follow_links.h"
 #include "platform/native_directory.h"
 #include "platform/native_path.h"
 #include "platform/profile_text.h"
@@ -192,16 +193,13 @@ SwapOutcome WriteInPlace(const std::string& native, const Stored& stored, std::s
                                              : SwapOutcome::SwappedIncomplete;
 }
 
-// A settings file that is a symbolic link, into a folder of dotfiles say, is saved where it leads.
+// A settings file that is a symbolic link, into a folder of dotfiles say, is saved where it leads;
+// a link that leads nowhere has no file of its own to replace.
 bool FollowLink(std::string* native) {
-    struct stat st;
-    if (sys::Lstat(native->c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return true;
-    char* target = sys::Realpath(native->c_str());
+    const std::optional<std::string> target = NativeLinkTarget(*native);
     if (!target)
-        return false; // a link that leads nowhere: there is no file of its to replace
-    *native = target;
-    std::free(target);
+        return false;
+    *native = *target;
     return true;
 }
 
