@@ -10,6 +10,7 @@
 
 #include "platform/native_directory.h"
 #include "platform/syscalls.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -29,12 +30,8 @@ bool CopyRange(int from, off_t begin, off_t end, int to) {
         const ssize_t n = sys::Pread(from, buffer, want, begin);
         if (n <= 0)
             return false;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = sys::Write(to, buffer + done, static_cast<size_t>(n - done));
-            if (w <= 0)
-                return false;
-            done += w;
-        }
+        if (!WriteAll(to, buffer, static_cast<size_t>(n)))
+            return false;
         begin += n;
     }
     return true;

@@ -20,6 +20,7 @@
 #include "platform/profile_text.h"
 #include "platform/syscalls.h"
 #include "platform/windows_directory.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -107,16 +108,6 @@ bool LoadForUpdate(const std::string& native, Stored* stored) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = sys::Write(fd, data.data(), data.size());
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // ".DIALTLY.INI" for ".../DIALTLY.INI": our own files beside it are named after it, hidden.
 std::string HiddenName(const std::string& native) {
     std::string name = ".";
@@ -157,7 +148,7 @@ SwapOutcome ReplaceFile(const std::string& native, const Stored& stored, std::st
         if (!created && !Exists(temporary))
             break; // the directory takes no new file, whatever its name
     }
-    if (!created || !WriteAll(replacement.Descriptor(), text) ||
+    if (!created || !WriteAll(replacement.Descriptor(), text.data(), text.size()) ||
         (stored.fd >= 0 && !replacement.TakeAttributesOf(stored.fd)))
         return SwapOutcome::NotSwapped;
     return replacement.Replace(native, stored.identity, FileReplacement::Expect::Unchanged);
@@ -171,7 +162,7 @@ bool DirectoryRefusesNewFiles(const std::string& native) {
 }
 
 bool Overwrite(int fd, std::string_view text) {
-    return sys::Lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, text) &&
+    return sys::Lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, text.data(), text.size()) &&
            sys::Ftruncate(fd, static_cast<off_t>(text.size())) == 0 && sys::Fsync(fd) == 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/native_path.h"
 #include "platform/syscalls.h"
+#include "platform/write_all.h"
 
 TextStream::~TextStream() {
     Close();
@@ -230,14 +231,11 @@ bool TextStream::Flush() {
     if (m_failed)
         return false;
     size_t done = 0;
-    while (done < m_end) {
-        const ssize_t n = sys::Write(m_fd, m_buffer.get() + done, m_end - done);
-        if (n <= 0) {
-            m_failed = true;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-        m_flushed += n;
+    const bool written = WriteAll(m_fd, m_buffer.get(), m_end, &done);
+    m_flushed += static_cast<int64_t>(done);
+    if (!written) {
+        m_failed = true;
+        return false;
     }
     m_end = 0;
     return true;
@@ -280,17 +278,11 @@ bool TextStream::WriteLine(const char* data, size_t length) {
 bool TextStream::WriteRaw(const char* data, size_t length) {
     if (!IsOpen() || !m_writing || !Flush())
         return false;
-    while (length > 0) {
-        const ssize_t n = sys::Write(m_fd, data, length);
-        if (n <= 0) {
-            m_failed = true;
-            return false;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-        m_flushed += n;
-    }
-    return true;
+    size_t done = 0;
+    const bool written = WriteAll(m_fd, data, length, &done);
+    m_flushed += static_cast<int64_t>(done);
+    m_failed = m_failed || !written;
+    return written;
 }
 
 int64_t TextStream::WriteOffset() const {
