@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,13 +109,20 @@ void PrintText(FILE* stream, const std::string& sjis) {
 }
 
 // A failure's message on standard error is the window's, named after the program as other
-// tools' errors are.
+// tools' errors are, with what the system said of it where it said something.
 int Show(const Outcome& outcome) {
-    if (outcome.succeeded)
+    if (outcome.succeeded) {
         PrintText(stdout, outcome.text + "\n");
-    else
-        PrintText(stderr, "dialtally: " + outcome.text + "\n");
-    return Finish(outcome.succeeded ? 0 : 1);
+        return Finish(0);
+    }
+    PrintText(stderr, "dialtally: " + outcome.text);
+    if (outcome.error != 0) {
+        PrintText(stderr, " (" + outcome.errorFile + ": ");
+        std::fputs(std::strerror(outcome.error), stderr);
+        std::fputs(")", stderr);
+    }
+    std::fputs("\n", stderr);
+    return Finish(1);
 }
 
 bool LooksLikeOption(std::string_view arg) {

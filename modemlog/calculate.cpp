@@ -76,16 +76,17 @@ std::optional<Outcome> ReadLog(const std::string& logPath, const std::function<v
                                const std::function<void(TextStream&)>& scan) {
     TextStream log;
     if (!log.Open(logPath, "rt"))
-        return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
+        return Failure(kLogNotFound, log.Error(), logPath, MB_ICONSTOP, Focus::LogFile);
 
     if (beginWait)
         beginWait();
     scan(log);
     // A total of part of the log would be a wrong answer given as a right one.
     const bool read = !log.Failed();
+    const int error = log.Error();
     log.Close();
     if (!read)
-        return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
+        return Failure(kLogNotFound, error, logPath, MB_ICONSTOP, Focus::LogFile);
     return std::nullopt;
 }
 

@@ -79,10 +79,14 @@ bool IsAt(const std::string& path, int fd, struct stat* open) {
 
 // The directory's write bit would let us replace a log that we may not write: a driver that may
 // write it could then no longer, and another name of it would go on showing the old contents.
-bool MayReplace(const NativePaths& paths, const struct stat& log, const struct stat* backup) {
+// 0 where it may, else the system's reason.
+int MayReplace(const NativePaths& paths, const struct stat& log, const struct stat* backup) {
     const bool backupIsTheLog = backup && SameFile(*backup, log);
-    return S_ISREG(log.st_mode) && log.st_nlink <= (backupIsTheLog ? 2u : 1u) &&
-           sys::AccessEffective(paths.log.c_str(), W_OK) == 0;
+    if (!S_ISREG(log.st_mode))
+        return EINVAL;
+    if (log.st_nlink > (backupIsTheLog ? 2u : 1u))
+        return EMLINK;
+    return sys::AccessEffective(paths.log.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 // Copies the marker lines of `file` between two line starts.
@@ -128,24 +132,27 @@ bool NobodyWritesForLong(const TextStream& log, const TextStream& backup) {
 
 class Compaction {
 public:
-    Compaction(TextStream& log, const CompactionPaths& sjis, const NativePaths& paths)
-        : m_log(log), m_sjis(sjis), m_paths(paths) {}
+    Compaction(TextStream& log, const std::string& logName, const CompactionPaths& sjis,
+               const NativePaths& paths)
+        : m_log(log), m_logName(logName), m_sjis(sjis), m_paths(paths) {}
 
     Outcome Run() {
         struct stat logStat, backupStat;
         if (sys::Fstat(m_log.Descriptor(), &logStat) != 0)
             return Failure(kCompactionFailed);
         const bool hasBackup = sys::Lstat(m_paths.backup.c_str(), &backupStat) == 0;
-        if (!MayReplace(m_paths, logStat, hasBackup ? &backupStat : nullptr) ||
-            (hasBackup && !S_ISREG(backupStat.st_mode)))
-            return Failure(kCompactionFailed);
+        if (const int refused = MayReplace(m_paths, logStat, hasBackup ? &backupStat : nullptr))
+            return Failure(kCompactionFailed, refused, m_logName);
+        if (hasBackup && !S_ISREG(backupStat.st_mode))
+            return Failure(kCompactionFailed, S_ISDIR(backupStat.st_mode) ? EISDIR : EINVAL,
+                           m_sjis.backup);
         const DirectoryLock lock(DirectoryOf(m_paths.log));
         if (lock.state() == DirectoryLock::State::TakenByAnotherRun)
             return Failure(kNoTemporary);
         // Without the lock, a file at the temporary name may be another run's, still at work.
         const auto isStale = [&] { return lock.held() && LeftoverIsStale(); };
         if (!m_replacement.Create(m_paths.temporary, isStale))
-            return Failure(kNoTemporary);
+            return Failure(kNoTemporary, errno, m_sjis.temporary);
         // A copy that a run which died left behind is only ever a copy of the log.
         if (lock.held())
             DeleteIfOurs(m_paths.copy);
@@ -157,8 +164,11 @@ public:
             m_backup.IsOpen()
                 ? FindLateBytes(m_backup, m_backupIdentity.size, m_log, m_log.Length())
                 : std::nullopt;
-        if (!Copy(late) || !m_replacement.TakeAttributesOf(m_log.Descriptor()))
-            return Failure(kCompactionFailed);
+        if (!Copy(late))
+            return Failure(kCompactionFailed, m_log.Error() ? m_log.Error() : m_backup.Error(),
+                           m_log.Error() ? m_logName : m_sjis.backup);
+        if (!m_replacement.TakeAttributesOf(m_log.Descriptor()))
+            return Failure(kCompactionFailed, errno, m_sjis.temporary);
         // A record the log took along from an earlier run that did not swap describes nothing.
         ForgetSwapRecord(m_replacement.Descriptor());
         return Swap(FileIdentity::Of(logStat), late.has_value());
@@ -271,15 +281,17 @@ private:
         // the backup, would lose what it appends next.
         if (m_backup.IsOpen() && m_backup.Length() != m_backupIdentity.size)
             return Failure(kCompactionFailed);
-        bool recorded = false;
+        bool recorded = false, inUse = false;
         const auto lastLook = [&]() -> std::optional<FileReplacement::Expectation> {
             // The look for appends comes after the test for writers, so that a line that a writer
             // began meanwhile is read whole; what a writer that opens the old log after the last
             // look appends to it, now the backup, comes into the log with the next compaction.
             // Where no record of the swap can be kept, nothing may come after what was read.
             for (int attempt = 0;; ++attempt) {
-                if (!NobodyWritesForLong(m_log, m_backup))
+                if (!NobodyWritesForLong(m_log, m_backup)) {
+                    inUse = true;
                     return std::nullopt;
+                }
                 const int64_t length = LengthNow();
                 if (length <= m_size)
                     break;
@@ -307,6 +319,8 @@ private:
             m_paths.log, m_log.Descriptor(), m_paths.backup, m_backupIdentity, lastLook);
         if (swap != SwapOutcome::Swapped && recorded)
             ForgetSwapRecord(m_log.Descriptor());
+        if (inUse) // another program has the log or the backup open for writing
+            return Failure(kCompactionFailed, EBUSY, m_logName);
         return Reported(swap, carried);
     }
 
@@ -360,6 +374,7 @@ private:
     }
 
     TextStream& m_log;
+    const std::string& m_logName; // Shift_JIS, as the system's reasons name it
     const CompactionPaths& m_sjis;
     const NativePaths& m_paths;
     FileReplacement m_replacement;
@@ -386,11 +401,11 @@ Outcome CompactLog(const std::string& logPath) {
     const CompactionPaths paths = MakeCompactionPaths(log);
     TextStream source;
     if (!source.Open(log, "rt"))
-        return Failure(kLogNotFound, MB_ICONSTOP, Focus::LogFile);
+        return Failure(kLogNotFound, source.Error(), log, MB_ICONSTOP, Focus::LogFile);
     NativePaths native;
     if (UnsafePaths(log, paths) || !NativePath(log, &native.log) ||
         !NativePath(paths.temporary, &native.temporary) ||
         !NativePath(paths.backup, &native.backup) || !NativePath(paths.copy, &native.copy))
         return Failure(kCompactionFailed);
-    return Compaction(source, paths, native).Run();
+    return Compaction(source, log, paths, native).Run();
 }

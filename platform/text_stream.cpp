@@ -54,7 +54,9 @@ int KeepRegularFile(int fd, off_t* size = nullptr) {
     if (fd < 0)
         return -1;
     if (sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
         sys::Close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : error;
         return -1;
     }
     const int flags = sys::Fcntl(fd, F_GETFL);
@@ -72,12 +74,15 @@ int KeepRegularFile(int fd, off_t* size = nullptr) {
 bool TextStream::OpenForReading(const std::string& native) {
     off_t size = 0;
     m_fd = KeepRegularFile(sys::Open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), &size);
+    m_error = m_fd < 0 ? errno : 0;
     m_readLimit = size;
     // A file whose size reads 0 may still be one whose reads fail (/proc/self/mem): that is a
     // read error, not an empty log.
     char probe;
-    if (m_fd >= 0 && size == 0 && sys::Pread(m_fd, &probe, 1, 0) < 0)
+    if (m_fd >= 0 && size == 0 && sys::Pread(m_fd, &probe, 1, 0) < 0) {
         m_failed = true;
+        m_error = errno;
+    }
     return m_fd >= 0;
 }
 
@@ -104,6 +109,7 @@ bool TextStream::OpenForWriting(const std::string& native) {
     if (!created && errno == EEXIST)
         fd = sys::Open(native.c_str(), flags | O_TRUNC);
     m_fd = KeepRegularFile(fd);
+    m_error = m_fd < 0 ? errno : 0;
     if (m_fd < 0 && created)
         sys::Unlink(native.c_str());
     return m_fd >= 0;
@@ -123,6 +129,7 @@ bool TextStream::Fill() {
         m_position += n;
     if (n < 0) {
         m_failed = true;
+        m_error = m_error ? m_error : errno;
         return false;
     }
     if (n == 0) {
@@ -222,8 +229,10 @@ size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {
     if (!IsOpen() || m_writing || offset < 0)
         return 0;
     const ssize_t n = sys::Pread(m_fd, buffer, size, static_cast<off_t>(offset));
-    if (n < 0)
+    if (n < 0) {
         m_failed = true;
+        m_error = m_error ? m_error : errno;
+    }
     return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
@@ -235,6 +244,7 @@ bool TextStream::Flush() {
     m_flushed += static_cast<int64_t>(done);
     if (!written) {
         m_failed = true;
+        m_error = m_error ? m_error : errno;
         return false;
     }
     m_end = 0;
@@ -281,7 +291,10 @@ bool TextStream::WriteRaw(const char* data, size_t length) {
     size_t done = 0;
     const bool written = WriteAll(m_fd, data, length, &done);
     m_flushed += static_cast<int64_t>(done);
-    m_failed = m_failed || !written;
+    if (!written) {
+        m_failed = true;
+        m_error = m_error ? m_error : errno;
+    }
     return written;
 }
 

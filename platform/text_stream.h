@@ -86,6 +86,9 @@ public:
 
     // A read or write error has happened since opening (end of file is not an error).
     bool Failed() const { return m_failed; }
+    // The system's reason (an errno) for the failed open or the first read or write error, 0
+    // where there was none or the system gave none.
+    int Error() const { return m_error; }
 
 private:
     bool OpenForReading(const std::string& native);
@@ -97,6 +100,7 @@ private:
     int m_fd = -1;
     bool m_writing = false;
     bool m_failed = false;
+    int m_error = 0;
     bool m_eof = false;
     void UseBuffer(size_t capacity);
 

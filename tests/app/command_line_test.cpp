@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "settings/plan_settings.h"
@@ -72,12 +75,18 @@ struct Expected {
     std::string err;
 };
 
+// A failure's message without what the system said of it, " (file: reason)" at its end.
+std::string WithoutReason(const std::string& err) {
+    const size_t open = err.rfind(" (");
+    return open != std::string::npos && err.ends_with(")\n") ? err.substr(0, open) + "\n" : err;
+}
+
 void ExpectResult(const ChildResult& got, const Expected& want) {
     ASSERT_TRUE(got.started);
     EXPECT_FALSE(got.timedOut);
     EXPECT_EQ(got.status, want.status);
     EXPECT_EQ(got.out, want.out);
-    EXPECT_EQ(got.err, want.err);
+    EXPECT_EQ(WithoutReason(got.err), want.err);
 }
 
 Expected Success(const char* text) {
@@ -528,6 +537,24 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(Run({"calc", "--help"}).status, 0);
     for (const char* version : {"--version", "-V"})
         ExpectResult(Run({version}), {0, "dialtally " DIALTALLY_VERSION "\n", ""});
+}
+
+// A failure says, after the message, what the system said of it and of which file.
+TEST_F(CommandLineTest, AFailureSaysWhatTheSystemSaid) {
+    const std::string missing = m_dir.File("missing.txt");
+    const ChildResult calc = Run({"--log", missing, "calc", "1998", "6"});
+    EXPECT_EQ(calc.status, 1);
+    EXPECT_EQ(calc.out, "");
+    EXPECT_EQ(calc.err, "dialtally: ログファイルがみつかりません。 (" + missing +
+                            ": No such file or directory)\n");
+    // A log that another program keeps open for writing is not compacted, and the reason says so.
+    WriteFileBytes(m_log, kLog);
+    const int writer = open(m_log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(Run({"compact"}).err,
+              "dialtally: 圧縮処理に失敗しました。 (" + m_log + ": Device or resource busy)\n");
+    close(writer);
+    ExpectResult(Run({"compact"}), Success("ログファイルを圧縮しました。"));
 }
 
 // "--" ends the options, as for other tools: what follows is the command and its operands, even

@@ -108,8 +108,11 @@ TEST_F(CommandLineCalcTest, SameTextAsTheWindow) {
         const bool result = box.icon == QMessageBox::Information;
         EXPECT_EQ(child.status, result ? 0 : 1);
         // A failure's message comes on standard error after the program's name.
-        const std::string printed =
+        // The message comes first, what the system said of it after.
+        std::string printed =
             result ? child.out : child.err.substr(child.err.starts_with("dialtally: ") ? 11 : 0);
+        if (const size_t reason = printed.rfind(" ("); !result && reason != std::string::npos)
+            printed = printed.substr(0, reason) + "\n";
         EXPECT_EQ((result ? child.err : child.out), "");
         EXPECT_TRUE(result || child.err.starts_with("dialtally: ")) << child.err;
         ASSERT_FALSE(printed.empty());
