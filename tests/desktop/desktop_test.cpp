@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 #include <memory>
 #include <random>
 #include <thread>
@@ -562,6 +564,10 @@ TEST_F(DesktopTest, EveryKindOfWindowClosesWhileDrawingUnderLoadWithoutAnAbort) 
             CloseWhileDrawing(window, random, [&] { report.EndDialog(IDCANCEL); });
         });
     }
+    // The slowed frame thread, where it is loaded, slows the windows' closes only.
+    if (const auto stop =
+            reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "slow_frame_answers_stop")))
+        stop();
 }
 
 TEST_F(DesktopTest, TheReportReadsAsATableThroughAtSpi) {
