@@ -69,6 +69,26 @@ void TypeOnX(const QStringList& arguments) {
     EXPECT_EQ(xdotool.exitCode(), 0);
 }
 
+// Counts the paint events of a widget while it lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCount() override {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
 TEST_F(DesktopTest, AMaximiseRequestNeitherEndsNorResizesTheMainDialog) {
     CMainDlg dlg;
     RunModal(dlg, [&] {
@@ -350,8 +370,12 @@ TEST_F(DesktopTest, TheReportWindowOpensByItsShortcutWithEveryRowInView) {
                 // The columns, in the dialog's units, fill the table, whatever the screen's DPI.
                 EXPECT_NEAR(table->horizontalHeader()->length(), table->viewport()->width(),
                             table->viewport()->width() / 50);
-                QTest::qWait(200);
                 if (const char* file = std::getenv("DIALTALLY_SCREENSHOT")) {
+                    // The table drawn once more and handed to the window system, then taken.
+                    PaintCount painted(table->viewport());
+                    table->viewport()->update();
+                    ASSERT_TRUE(Eventually([&] { return painted.count > 0; }));
+                    QCoreApplication::processEvents();
                     // On X the server's own pixels; Wayland lets no client read the screen.
                     QPixmap shot;
                     if (QGuiApplication::platformName() == QLatin1String("xcb") &&

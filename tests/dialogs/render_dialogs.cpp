@@ -389,7 +389,9 @@ void WhileShown(CDialog& dialog, const std::function<void(QWidget*)>& whileOpen)
         QWidget* window = dialog.GetWidget();
         if (!QTest::qWaitForWindowExposed(window))
             Fail("a dialog did not come on screen");
-        QTest::qWait(50);
+        // What showing it posted (layouts, polish) is done before the picture is taken.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         whileOpen(window);
         dialog.EndDialog(IDCANCEL);
     });
@@ -405,7 +407,8 @@ void SaveMessageBox(const QString& folder, const std::string& text, UINT type, c
             poll.stop();
             if (!QTest::qWaitForWindowExposed(box))
                 Fail("a message box did not come on screen");
-            QTest::qWait(50);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             Save(box, folder, file);
             box->accept();
         }
