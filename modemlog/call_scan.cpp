@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "modemlog/log_time.h"
-#include "modemlog/marker_scanner.h"
-#include "modemlog/month_filter.h"
+#include "modemlog/periods_scan.h"
 
 namespace {
 
@@ -42,65 +40,15 @@ private:
     std::vector<Call> m_calls;
 };
 
-// Each piece is converted once, wherever any of the periods could take it, as the totals are.
-class CallCollector : public MarkerVisitor {
-public:
-    explicit CallCollector(const std::vector<ScanPeriod>& periods)
-        : m_converter(Span(periods)), m_clock(m_converter), m_filter(m_converter) {
-        for (const ScanPeriod& p : periods)
-            m_periods.emplace_back(p.start, p.end);
-    }
-
-    void Piece(const char* piece, bool connection, bool session) override {
-        if (m_filter.MayCount(piece))
-            Count(m_converter.Convert(LogTimeFields(piece)), connection, session);
-    }
-    void WholeLine(const char* piece, size_t size, bool connection, bool session) override {
-        Count(m_clock.Convert(piece, size), connection, session);
-    }
-    MonthFilter* PieceFilter() override { return &m_filter; }
-
-    std::vector<std::vector<Call>> Finish() {
-        std::vector<std::vector<Call>> calls;
-        for (PeriodCalls& period : m_periods)
-            calls.push_back(period.Finish());
-        return calls;
-    }
-
-private:
-    void Count(TimeValue t, bool connection, bool session) {
-        for (PeriodCalls& period : m_periods)
-            period.Piece(t, connection, session);
-    }
-
-    static TimeValueConverter Span(const std::vector<ScanPeriod>& periods) {
-        TimeValue low = 0, high = -1;
-        for (const ScanPeriod& p : periods) {
-            if (p.start > p.end)
-                continue; // takes no piece
-            if (low > high) {
-                low = p.start;
-                high = p.end;
-            } else {
-                low = std::min(low, p.start);
-                high = std::max(high, p.end);
-            }
-        }
-        return TimeValueConverter(low, high);
-    }
-
-    std::vector<PeriodCalls> m_periods;
-    TimeValueConverter m_converter;
-    LogClock m_clock;
-    MonthFilter m_filter;
-};
-
 } // namespace
 
 std::vector<std::vector<Call>> ScanCalls(TextStream& log, const std::vector<ScanPeriod>& periods) {
-    CallCollector collector(periods);
-    ScanMarkers(log, collector); // a read error ends it; the stream's Failed() tells
-    return collector.Finish();
+    PeriodsScan<PeriodCalls> scan(periods);
+    ScanMarkers(log, scan); // a read error ends it; the stream's Failed() tells
+    std::vector<std::vector<Call>> calls;
+    for (PeriodCalls& period : scan.periods())
+        calls.push_back(period.Finish());
+    return calls;
 }
 
 int64_t CallSeconds(const std::vector<Call>& calls) {

@@ -6,6 +6,7 @@
 #include "modemlog/log_time.h"
 #include "modemlog/marker_scanner.h"
 #include "modemlog/month_filter.h"
+#include "modemlog/periods_scan.h"
 
 namespace {
 
@@ -70,63 +71,6 @@ private:
     MonthFilter m_filter;
 };
 
-// Each piece is converted once, exactly wherever any of the periods could take it: within the
-// span from the earliest start to the latest end.
-class ConnectionTotals : public MarkerVisitor {
-public:
-    explicit ConnectionTotals(const std::vector<ScanPeriod>& periods)
-        : m_converter(Span(periods)), m_clock(m_converter), m_filter(m_converter) {
-        for (const ScanPeriod& p : periods)
-            m_totals.emplace_back(p.start, p.end);
-    }
-
-    void Piece(const char* piece, bool connection, bool session) override {
-        if (m_filter.MayCount(piece))
-            Count(LogTimeFields(piece), connection, session);
-    }
-    void WholeLine(const char* piece, size_t size, bool connection, bool session) override {
-        Count(m_clock.Convert(piece, size), connection, session);
-    }
-    MonthFilter* PieceFilter() override { return &m_filter; }
-
-    std::vector<int64_t> Totals() const {
-        std::vector<int64_t> totals;
-        for (const PeriodTotal& total : m_totals)
-            totals.push_back(total.Total());
-        return totals;
-    }
-
-private:
-    void Count(const struct tm& stamp, bool connection, bool session) {
-        Count(m_converter.Convert(stamp), connection, session);
-    }
-    void Count(TimeValue t, bool connection, bool session) {
-        for (PeriodTotal& total : m_totals)
-            total.Piece(t, connection, session);
-    }
-
-    static TimeValueConverter Span(const std::vector<ScanPeriod>& periods) {
-        TimeValue low = 0, high = -1;
-        for (const ScanPeriod& p : periods) {
-            if (p.start > p.end)
-                continue; // takes no piece
-            if (low > high) {
-                low = p.start;
-                high = p.end;
-            } else {
-                low = std::min(low, p.start);
-                high = std::max(high, p.end);
-            }
-        }
-        return TimeValueConverter(low, high);
-    }
-
-    std::vector<PeriodTotal> m_totals;
-    TimeValueConverter m_converter;
-    LogClock m_clock;
-    MonthFilter m_filter;
-};
-
 } // namespace
 
 int64_t ScanConnectionTime(TextStream& log, TimeValue start, TimeValue end) {
@@ -136,7 +80,26 @@ int64_t ScanConnectionTime(TextStream& log, TimeValue start, TimeValue end) {
 }
 
 std::vector<int64_t> ScanConnectionTimes(TextStream& log, const std::vector<ScanPeriod>& periods) {
-    ConnectionTotals totals(periods);
-    ScanMarkers(log, totals);
-    return totals.Totals();
+    PeriodsScan<PeriodTotal> scan(periods);
+    ScanMarkers(log, scan);
+    std::vector<int64_t> totals;
+    for (const PeriodTotal& total : scan.periods())
+        totals.push_back(total.Total());
+    return totals;
+}
+
+TimeValueConverter ConverterSpanning(const std::vector<ScanPeriod>& periods) {
+    TimeValue low = 0, high = -1;
+    for (const ScanPeriod& p : periods) {
+        if (p.start > p.end)
+            continue; // takes no piece
+        if (low > high) {
+            low = p.start;
+            high = p.end;
+        } else {
+            low = std::min(low, p.start);
+            high = std::max(high, p.end);
+        }
+    }
+    return TimeValueConverter(low, high);
 }

@@ -18,3 +18,6 @@ struct ScanPeriod {
 // ScanConnectionTime for each of the periods, in one reading of the rest of the stream: each
 // total equals what a scan of its own would give.
 std::vector<int64_t> ScanConnectionTimes(TextStream& log, const std::vector<ScanPeriod>& periods);
+
+// The converter of a scan over several periods: from the earliest start to the latest end.
+TimeValueConverter ConverterSpanning(const std::vector<ScanPeriod>& periods);
