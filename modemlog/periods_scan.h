@@ -11,8 +11,7 @@
 // piece is converted once, exactly wherever any of the periods could take it: within the span
 // from the earliest start to the latest end. `Period` is built from a period's first and last
 // second and takes Piece(time value, connection, session).
-template <class Period>
-class PeriodsScan : public MarkerVisitor {
+template <class Period> class PeriodsScan : public MarkerVisitor {
 public:
     explicit PeriodsScan(const std::vector<ScanPeriod>& periods)
         : m_converter(ConverterSpanning(periods)), m_clock(m_converter), m_filter(m_converter) {

@@ -718,6 +718,39 @@ TEST_F(LiveLog, AtNoCallOfACompactionIsAnotherProgramsOpenRefusedOrKeptWaiting) 
 // Case: a file system without hard links or exchange (exFAT through FUSE, as desktops mount a
 // Windows partition).
 
+// Runs `work` in a child of its own mount namespace once `mountIt` has mounted a file system
+// there, and `unmountIt` after; what `work` reports, or nullopt where nothing could be mounted.
+std::optional<std::string> InOwnMountNamespace(const std::function<bool()>& mountIt,
+                                               const std::function<std::string()>& work,
+                                               const std::function<void()>& unmountIt) {
+    int report[2];
+    if (pipe(report) != 0)
+        return std::nullopt;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !mountIt())
+            _exit(10);
+        const std::string text = work();
+        (void)!write(report[1], text.data(), text.size());
+        unmountIt();
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 10)
+        return std::nullopt;
+    return text;
+}
+
 // Runs `work` with a fresh exFAT file system mounted at `mountPoint`, in a child of its own mount
 // namespace; what `work` reports, or nullopt with `why` set when no such mount can be had.
 std::optional<std::string> OnExfat(const TempDir& dir,
@@ -746,37 +779,14 @@ std::optional<std::string> OnExfat(const TempDir& dir,
         *why = "no loop device can be had here";
         return std::nullopt;
     }
-    int report[2];
-    if (pipe(report) != 0)
-        return std::nullopt;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        const std::string mountIt =
-            "mount.exfat-fuse '" + std::string(device) + "' '" + mountPoint + "' >/dev/null 2>&1";
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            std::system(mountIt.c_str()) != 0)
-            _exit(10);
-        const std::string text = work(mountPoint);
-        (void)!write(report[1], text.data(), text.size());
-        (void)!std::system(("umount '" + mountPoint + "'").c_str());
-        _exit(0);
-    }
-    close(report[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string mountIt =
+        "mount.exfat-fuse '" + std::string(device) + "' '" + mountPoint + "' >/dev/null 2>&1";
+    const std::optional<std::string> text = InOwnMountNamespace(
+        [&] { return std::system(mountIt.c_str()) == 0; }, [&] { return work(mountPoint); },
+        [&] { (void)!std::system(("umount '" + mountPoint + "'").c_str()); });
     (void)!std::system(("losetup -d '" + std::string(device) + "'").c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 10) {
+    if (!text)
         *why = "no FUSE mount can be had here";
-        return std::nullopt;
-    }
     return text;
 }
 
@@ -914,34 +924,11 @@ OnMemoryFileSystem(const TempDir& dir, const char* type,
     }
     const std::string mountPoint = dir.File(type);
     fs::create_directory(mountPoint);
-    int report[2];
-    if (pipe(report) != 0)
-        return std::nullopt;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", mountPoint.c_str(), type, 0, nullptr) != 0)
-            _exit(10);
-        const std::string text = work(mountPoint);
-        (void)!write(report[1], text.data(), text.size());
-        umount(mountPoint.c_str());
-        _exit(0);
-    }
-    close(report[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 10) {
+    const std::optional<std::string> text = InOwnMountNamespace(
+        [&] { return mount("none", mountPoint.c_str(), type, 0, nullptr) == 0; },
+        [&] { return work(mountPoint); }, [&] { umount(mountPoint.c_str()); });
+    if (!text)
         *why = std::string("no ") + type + " mount can be had here";
-        return std::nullopt;
-    }
     return text;
 }
 
