@@ -14,9 +14,11 @@ namespace {
 constexpr int kLongestWait = 1000;
 
 // Qt delivers the update that a window asks for only once no frame of it is awaiting its answer,
-// and on this thread, after the answer was taken apart: that is the moment to close in. Where Qt
-// had given up waiting for the answer (after 100 ms), the answer exposes the window again instead.
-// Either is kept from the window, so that it draws no frame that would be awaited in turn.
+// and on this thread, after the answer was taken apart. Where Qt had given up waiting for the
+// answer (after 100 ms), the answer exposes the window again instead. Either is kept from the
+// window, so that it draws no frame that would be awaited in turn. Both are posted by the frame
+// thread while it still holds the window's frame lock, which closing would destroy under it: the
+// window asks for one more update, whose check waits for that lock here, and closes on that one.
 class FrameAnswer : public QObject {
 public:
     FrameAnswer(QWidget* widget, QWindow* window, const std::function<void()>& close)
@@ -48,7 +50,12 @@ protected:
         if (event->type() != QEvent::UpdateRequest &&
             (event->type() != QEvent::Expose || !m_gaveUp || !m_window->isExposed()))
             return false;
-        Close();
+        if (m_frameThreadLeft) {
+            Close();
+            return true;
+        }
+        m_window->requestUpdate();
+        m_frameThreadLeft = true;
         return true;
     }
 
@@ -67,6 +74,7 @@ private:
     QEventLoop m_loop;
     bool m_closed = false;
     bool m_gaveUp = false; // Qt stopped waiting for the answer and took the window off screen
+    bool m_frameThreadLeft = false; // the answer was taken apart and its lock given back
 };
 
 } // namespace
