@@ -102,6 +102,13 @@ void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
+// Qt's Wayland client cannot activate a window: there a shown window is as active as it gets.
+bool WaitUntilActive(QWidget* window) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return QTest::qWaitForWindowExposed(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
 int Run(CDialog& dialog, const std::function<void(QDialog*)>& whileOpen, bool leftOpenFails) {
     bool ran = false;
     QTimer poll;
@@ -112,7 +119,7 @@ int Run(CDialog& dialog, const std::function<void(QDialog*)>& whileOpen, bool le
             return;
         ran = true;
         poll.stop();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!WaitUntilActive(window))
             ADD_FAILURE() << "the dialog did not become active";
         QPointer<QDialog> guard(window);
         whileOpen(window);
@@ -144,7 +151,7 @@ bool AnswerModal(const std::function<void()>& action, const std::function<void(Q
     QPointer<QWidget> active = QApplication::activeWindow();
     ModalWatch watch(
         [&answer](QWidget* modal) {
-            if (!QTest::qWaitForWindowActive(modal))
+            if (!WaitUntilActive(modal))
                 ADD_FAILURE() << "the modal window did not become active";
             answer(modal);
             if (QApplication::activeModalWidget() == modal) {
@@ -160,7 +167,7 @@ bool AnswerModal(const std::function<void()>& action, const std::function<void(Q
     // A window manager activates the window below again; the offscreen platform has none.
     if (opened && active)
         active->activateWindow();
-    if (opened && active && !QTest::qWaitForWindowActive(active))
+    if (opened && active && !WaitUntilActive(active))
         ADD_FAILURE() << "the window below did not become active again";
     return opened;
 }
@@ -207,7 +214,7 @@ MessageBoxCatcher::MessageBoxCatcher(std::function<void(QMessageBox*)> act)
           parent = box->parentWidget();
           if (act) {
               box->activateWindow();
-              if (!QTest::qWaitForWindowActive(box))
+              if (!WaitUntilActive(box))
                   ADD_FAILURE() << "the message box did not become active";
               act(box);
           }
@@ -231,7 +238,7 @@ MessageBoxAnswerer::MessageBoxAnswerer(std::function<void(QMessageBox*)> answer)
               return false;
           texts.push_back(box->text());
           box->activateWindow();
-          if (!QTest::qWaitForWindowActive(box))
+          if (!WaitUntilActive(box))
               ADD_FAILURE() << "the message box did not become active";
           answer(box);
           if (box->isVisible()) {
