@@ -1,5 +1,6 @@
 #include "app/call_formats.h"
 
+#include <QJsonArray>
 #include <algorithm>
 #include <vector>
 
@@ -12,10 +13,6 @@ namespace {
 std::string Pad(const std::string& text, size_t width, bool right) {
     const std::string blanks(text.size() < width ? width - text.size() : 0, ' ');
     return right ? blanks + text : text + blanks;
-}
-
-const char* Bool(bool value) {
-    return value ? "true" : "false";
 }
 
 } // namespace
@@ -61,26 +58,28 @@ std::string CallsTable(const CallList& list, const Tariff* tariff) {
     return table;
 }
 
-std::string CallsJson(const CallList& list, const Tariff* tariff) {
-    std::string json =
-        "{\"format\":" + std::to_string(kJsonFormat) + ",\"year\":" + std::to_string(list.year) +
-        ",\"month\":" + (list.month ? std::to_string(list.month) : std::string("null")) +
-        ",\"total_seconds\":" + std::to_string(list.total) + ",\"calls\":[";
+QJsonObject CallsJson(const CallList& list, const Tariff* tariff) {
+    QJsonArray calls;
     StandardClock clock;
-    for (size_t i = 0; i < list.calls.size(); ++i) {
-        const Call& call = list.calls[i];
-        json += i ? ",\n" : "\n";
-        json += "{\"start\":\"" + ReadingText(call.start) + "\",\"end\":\"" +
-                ReadingText(call.end) + "\",\"seconds\":" + std::to_string(call.seconds) +
-                ",\"cut_at_start\":" + Bool(call.cutAtStart) +
-                ",\"cut_at_end\":" + Bool(call.cutAtEnd);
+    for (const Call& call : list.calls) {
+        QJsonObject json{
+            {"start", QString::fromStdString(ReadingText(call.start))},
+            {"end", QString::fromStdString(ReadingText(call.end))},
+            {"seconds", qint64{call.seconds}},
+            {"cut_at_start", call.cutAtStart},
+            {"cut_at_end", call.cutAtEnd},
+        };
         if (tariff) {
             const Charge charge = ChargeOf(call, *tariff, clock);
-            json += ",\"charged_seconds\":" + std::to_string(charge.chargedSeconds) +
-                    ",\"units\":" + std::to_string(charge.units) +
-                    ",\"yen\":" + std::to_string(charge.yen);
+            json["charged_seconds"] = qint64{charge.chargedSeconds};
+            json["units"] = qint64{charge.units};
+            json["yen"] = qint64{charge.yen};
         }
-        json += "}";
+        calls.append(json);
     }
-    return json + (list.calls.empty() ? "]}\n" : "\n]}\n");
+    return {{"format", kJsonFormat},
+            {"year", list.year},
+            {"month", list.month ? QJsonValue(list.month) : QJsonValue::Null},
+            {"total_seconds", qint64{list.total}},
+            {"calls", calls}};
 }

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <QJsonDocument>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -108,6 +109,13 @@ void PrintText(FILE* stream, const std::string& sjis) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// JSON is UTF-8 whatever the terminal's encoding, so its bytes go out as they are, one document
+// on one line.
+void PrintJson(const QJsonObject& json) {
+    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+}
+
 // A failure's message on standard error is the window's, named after the program as other
 // tools' errors are, with what the system said of it where it said something.
 int Show(const Outcome& outcome) {
@@ -210,7 +218,7 @@ int Report(const std::string& log, const std::string& year, const PeriodRules& r
         PrintText(stdout, ReportTsv(report));
         break;
     case ReportFormat::Json:
-        PrintText(stdout, ReportJson(report));
+        PrintJson(ReportJson(report));
         break;
     }
     return Finish(0);
@@ -231,7 +239,7 @@ int Calls(const std::string& log, const std::vector<std::string>& operands,
         PrintText(stdout, CallsTsv(list.calls, tariff));
         break;
     case ReportFormat::Json:
-        PrintText(stdout, CallsJson(list, tariff));
+        PrintJson(CallsJson(list, tariff));
         break;
     }
     return Finish(0);
@@ -277,7 +285,7 @@ int ReportWithPlan(const std::string& log, const std::string& year, const Period
         PrintText(stdout, ReportPlanTsv(calls.report, figures));
         break;
     case ReportFormat::Json:
-        PrintText(stdout, ReportJson(calls.report, &figures));
+        PrintJson(ReportJson(calls.report, &figures));
         break;
     }
     return Finish(0);

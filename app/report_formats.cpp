@@ -1,15 +1,17 @@
 #include "app/report_formats.h"
 
+#include <QJsonArray>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "app/plan_options.h"
+#include "framework/text_codec.h"
 #include "modemlog/messages.h"
 #include "modemlog/plan_report.h"
 #include "platform/civil_date.h"
-#include "platform/encoding.h"
 
 namespace {
 
@@ -27,54 +29,11 @@ std::string CivilDate(int32_t year, int32_t month, int32_t day) {
     return text;
 }
 
-// A JSON string of a Shift_JIS text, everything beyond ASCII escaped.
-std::string JsonString(const std::string& sjis) {
-    std::string utf8;
-    if (!SjisExactToUtf8(sjis, &utf8))
-        SjisToUtf8(sjis, &utf8);
-    std::string out = "\"";
-    char escape[16];
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        uint32_t code = c;
-        size_t length = 1;
-        if (c >= 0xF0 && i + 3 < utf8.size()) {
-            code = (c & 0x07u) << 18 | (utf8[i + 1] & 0x3Fu) << 12 | (utf8[i + 2] & 0x3Fu) << 6 |
-                   (utf8[i + 3] & 0x3Fu);
-            length = 4;
-        } else if (c >= 0xE0 && i + 2 < utf8.size()) {
-            code = (c & 0x0Fu) << 12 | (utf8[i + 1] & 0x3Fu) << 6 | (utf8[i + 2] & 0x3Fu);
-            length = 3;
-        } else if (c >= 0xC0 && i + 1 < utf8.size()) {
-            code = (c & 0x1Fu) << 6 | (utf8[i + 1] & 0x3Fu);
-            length = 2;
-        }
-        i += length;
-        if (code == '"' || code == '\\') {
-            out += '\\';
-            out += static_cast<char>(code);
-        } else if (code >= 0x20 && code < 0x7F) {
-            out += static_cast<char>(code);
-        } else if (code >= 0x10000) {
-            const uint32_t v = code - 0x10000;
-            std::snprintf(escape, sizeof escape, "\\u%04x\\u%04x", 0xD800 + (v >> 10),
-                          0xDC00 + (v & 0x3FF));
-            out += escape;
-        } else {
-            std::snprintf(escape, sizeof escape, "\\u%04x", code);
-            out += escape;
-        }
-    }
-    return out + "\"";
-}
-
-std::string ShareJson(int64_t used, int64_t allowance) {
+// The share of the allowance used, to four decimals.
+QJsonValue Share(int64_t used, int64_t allowance) {
     if (allowance <= 0)
-        return "null";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f",
-                  static_cast<double>(used) / static_cast<double>(allowance));
-    return text;
+        return QJsonValue::Null;
+    return std::round(static_cast<double>(used) / static_cast<double>(allowance) * 1e4) / 1e4;
 }
 
 } // namespace
@@ -126,38 +85,44 @@ std::string ReportTable(const YearReport& report, const std::vector<PeriodFigure
     return table;
 }
 
-std::string ReportJson(const YearReport& report, const std::vector<PeriodFigures>* figures) {
-    std::string json = "{\"format\":" + std::to_string(kJsonFormat) +
-                       ",\"year\":" + std::to_string(report.year) + ",\"rows\":[";
+QJsonObject ReportJson(const YearReport& report, const std::vector<PeriodFigures>* figures) {
+    QJsonArray rows;
     for (size_t i = 0; i < report.rows.size(); ++i) {
         const ReportRow& row = report.rows[i];
         const Period& p = row.period;
-        json += i ? ",\n" : "\n";
-        json += "{\"month\":" + (row.month ? std::to_string(row.month) : std::string("null"));
-        json += ",\"start\":\"" + CivilDate(p.startYear, p.startMonth, p.startDay) + "\"";
-        json += ",\"end\":\"" + CivilDate(p.endYear, p.endMonth, p.endDay) + "\"";
-        json += ",\"period\":" + JsonString(row.periodText);
+        QJsonObject json{
+            {"month", row.month ? QJsonValue(row.month) : QJsonValue::Null},
+            {"start", QString::fromStdString(CivilDate(p.startYear, p.startMonth, p.startDay))},
+            {"end", QString::fromStdString(CivilDate(p.endYear, p.endMonth, p.endDay))},
+            {"period", ToQString(row.periodText)},
+        };
         if (!row.totaled) {
-            json += ",\"seconds\":null,\"total\":null,\"error\":" + JsonString(row.reason) + "}";
+            json["seconds"] = QJsonValue::Null;
+            json["total"] = QJsonValue::Null;
+            json["error"] = ToQString(row.reason);
+            rows.append(json);
             continue;
         }
-        json += ",\"seconds\":" + std::to_string(row.seconds) + ",\"total\":\"" +
-                DurationText(row.seconds) + "\",\"error\":null";
+        json["seconds"] = qint64{row.seconds};
+        json["total"] = QString::fromStdString(DurationText(row.seconds));
+        json["error"] = QJsonValue::Null;
         if (figures) {
             const PeriodFigures& f = (*figures)[i];
-            if (f.charge)
-                json += ",\"charged_seconds\":" + std::to_string(f.charge->chargedSeconds) +
-                        ",\"units\":" + std::to_string(f.charge->units) +
-                        ",\"yen\":" + std::to_string(f.charge->yen);
-            if (f.allowanceSeconds)
-                json += ",\"allowance_seconds\":" + std::to_string(*f.allowanceSeconds) +
-                        ",\"share\":" + ShareJson(f.seconds, *f.allowanceSeconds);
+            if (f.charge) {
+                json["charged_seconds"] = qint64{f.charge->chargedSeconds};
+                json["units"] = qint64{f.charge->units};
+                json["yen"] = qint64{f.charge->yen};
+            }
+            if (f.allowanceSeconds) {
+                json["allowance_seconds"] = qint64{*f.allowanceSeconds};
+                json["share"] = Share(f.seconds, *f.allowanceSeconds);
+            }
             if (f.estimateSeconds)
-                json += ",\"estimate_seconds\":" + std::to_string(*f.estimateSeconds);
+                json["estimate_seconds"] = qint64{*f.estimateSeconds};
             if (f.dailyBudgetSeconds)
-                json += ",\"daily_budget_seconds\":" + std::to_string(*f.dailyBudgetSeconds);
+                json["daily_budget_seconds"] = qint64{*f.dailyBudgetSeconds};
         }
-        json += "}";
+        rows.append(json);
     }
-    return json + "\n]}\n";
+    return {{"format", kJsonFormat}, {"year", report.year}, {"rows", rows}};
 }

@@ -4,7 +4,8 @@
 #include <string_view>
 
 // The one place where the command line's texts meet the terminal: its encoding is the locale's
-// character set (UTF-8 under a UTF-8 locale); inside, texts stay Shift_JIS.
+// character set (UTF-8 under a UTF-8 locale); inside, texts stay Shift_JIS. The JSON is no such
+// text: it is UTF-8 whatever the locale.
 
 // Calls setlocale for the environment's locale; before any conversion.
 void UseTerminalLocale();

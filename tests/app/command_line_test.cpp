@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <fcntl.h>
 #include <string>
@@ -18,6 +22,16 @@
 #include "support/fixtures.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
+
+// GoogleTest shows JSON as its text.
+void PrintTo(const QJsonObject& json, std::ostream* out) {
+    *out << QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void PrintTo(const QJsonValue& value, std::ostream* out) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    *out << array.mid(1, array.size() - 2).toStdString();
+}
 
 namespace {
 
@@ -98,6 +112,25 @@ Expected Success(const char* text) {
 Expected Failure(const char* message) {
     return {1, "", "dialtally: " + std::string(message) + "\n"};
 }
+
+// The one JSON object that a command printed, ended by one line end; empty where it printed none.
+QJsonObject ParsedJson(const ChildResult& got) {
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_TRUE(got.out.ends_with("}\n")) << got.out;
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(got.out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError)
+        << error.errorString().toStdString() << " at " << error.offset << ": " << got.out;
+    EXPECT_TRUE(json.isObject()) << got.out;
+    return json.object();
+}
+
+QJsonObject Row(const QJsonObject& report, qsizetype index) {
+    return report["rows"].toArray().at(index).toObject();
+}
+
+constexpr QJsonValue::Type kNull = QJsonValue::Null;
 
 TEST_F(CommandLineTest, CalcPrintsTheResultTextOrTheMessage) {
     const std::string directory = m_dir.File("a directory");
@@ -248,29 +281,44 @@ TEST_F(CommandLineTest, Report) {
     EXPECT_EQ(copy.out, want);
 
     const ChildResult json = Run({"--json", "report", "1998"});
-    ASSERT_EQ(json.status, 0);
-    EXPECT_EQ(json.out.find_first_of("\x80\xff"), std::string::npos) << "not all ASCII";
-    EXPECT_NE(json.out.find("{\"month\":6,\"start\":\"1998-06-01\",\"end\":\"1998-06-30\","
-                            "\"period\":\"1998\\u5e7406\\u670801\\u65e5\\uff5e1998\\u5e7406"
-                            "\\u670830\\u65e5\",\"seconds\":9914,\"total\":\"0002:45:14\","
-                            "\"error\":null}"),
-              std::string::npos)
-        << json.out;
-    EXPECT_NE(json.out.find("{\"month\":null,\"start\":\"1998-01-01\",\"end\":\"1998-12-31\""),
-              std::string::npos);
+    // UTF-8 as RFC 8259 has it, not escapes.
+    EXPECT_NE(json.out.find("\"1998年06月01日～1998年06月30日\""), std::string::npos) << json.out;
+    const QJsonObject report = ParsedJson(json);
+    EXPECT_EQ(report["format"], 1);
+    EXPECT_EQ(report["year"], 1998);
+    EXPECT_EQ(report["rows"].toArray().size(), 13);
+    EXPECT_EQ(Row(report, 5), (QJsonObject{{"month", 6},
+                                           {"start", "1998-06-01"},
+                                           {"end", "1998-06-30"},
+                                           {"period", "1998年06月01日～1998年06月30日"},
+                                           {"seconds", 9914},
+                                           {"total", "0002:45:14"},
+                                           {"error", kNull}}));
+    EXPECT_EQ(Row(report, 12), (QJsonObject{{"month", kNull},
+                                            {"start", "1998-01-01"},
+                                            {"end", "1998-12-31"},
+                                            {"period", "1998年01月01日～1998年12月31日"},
+                                            {"seconds", 12915},
+                                            {"total", "0003:35:15"},
+                                            {"error", kNull}}));
 
     // December's period ends in January 2038: a row without a total, the others computed.
     WriteSettings(m_log, Rules(1, 0, "", 2, 1, ""));
-    const ChildResult edge = Run({"report", "2037", "--json"});
-    ASSERT_EQ(edge.status, 0);
-    EXPECT_NE(edge.out.find("{\"month\":12,\"start\":\"2037-12-01\",\"end\":\"2038-01-31\""),
-              std::string::npos)
-        << edge.out;
-    EXPECT_NE(edge.out.find("\"seconds\":null,\"total\":null,\"error\":\"\\u96c6\\u8a08\\u671f"
-                            "\\u9593\\u304c\\u4e0d\\u6b63\\u3067\\u3059\\u3002\"}"),
-              std::string::npos);
-    EXPECT_NE(edge.out.find("{\"month\":11,\"start\":\"2037-11-01\",\"end\":\"2037-12-31\","),
-              std::string::npos);
+    const QJsonObject edge = ParsedJson(Run({"report", "2037", "--json"}));
+    EXPECT_EQ(Row(edge, 11), (QJsonObject{{"month", 12},
+                                          {"start", "2037-12-01"},
+                                          {"end", "2038-01-31"},
+                                          {"period", "2037年12月01日～2038年01月31日"},
+                                          {"seconds", kNull},
+                                          {"total", kNull},
+                                          {"error", "集計期間が不正です。"}}));
+    EXPECT_EQ(Row(edge, 10), (QJsonObject{{"month", 11},
+                                          {"start", "2037-11-01"},
+                                          {"end", "2037-12-31"},
+                                          {"period", "2037年11月01日～2037年12月31日"},
+                                          {"seconds", 0},
+                                          {"total", "0000:00:00"},
+                                          {"error", kNull}}));
 
     ExpectResult(Run({"report", "2038"}), Failure("集計期間が不正です。"));
     ExpectResult(Run({"--log", m_dir.File("missing"), "report", "1998"}),
@@ -278,28 +326,38 @@ TEST_F(CommandLineTest, Report) {
 }
 
 TEST_F(CommandLineTest, CallsBehindTheTotal) {
-    const ChildResult json = Run({"calls", "1998", "6", "--json"});
-    ASSERT_EQ(json.status, 0);
-    EXPECT_EQ(json.err, "");
-    EXPECT_EQ(json.out,
-              "{\"format\":1,\"year\":1998,\"month\":6,\"total_seconds\":9914,\"calls\":[\n"
-              "{\"start\":\"1998-06-01T00:00:00\",\"end\":\"1998-06-01T00:20:00\",\"seconds\":1200,"
-              "\"cut_at_start\":true,\"cut_at_end\":false},\n"
-              "{\"start\":\"1998-06-10T21:05:00\",\"end\":\"1998-06-10T22:30:15\",\"seconds\":5115,"
-              "\"cut_at_start\":false,\"cut_at_end\":false},\n"
-              "{\"start\":\"1998-06-30T23:00:00\",\"end\":\"1998-06-30T23:59:59\",\"seconds\":3599,"
-              "\"cut_at_start\":false,\"cut_at_end\":true}\n"
-              "]}\n");
-
-    const ChildResult year = Run({"--json", "calls", "1998"});
-    ASSERT_EQ(year.status, 0);
+    const auto call = [](const char* start, const char* end, int seconds, bool cutAtStart,
+                         bool cutAtEnd) {
+        return QJsonObject{{"start", start},
+                           {"end", end},
+                           {"seconds", seconds},
+                           {"cut_at_start", cutAtStart},
+                           {"cut_at_end", cutAtEnd}};
+    };
     EXPECT_EQ(
-        year.out.rfind("{\"format\":1,\"year\":1998,\"month\":null,\"total_seconds\":12915,", 0),
-        0u)
-        << year.out;
-    ExpectResult(
-        Run({"calls", "1998", "2", "--json"}),
-        {0, "{\"format\":1,\"year\":1998,\"month\":2,\"total_seconds\":0,\"calls\":[]}\n", ""});
+        ParsedJson(Run({"calls", "1998", "6", "--json"})),
+        (QJsonObject{
+            {"format", 1},
+            {"year", 1998},
+            {"month", 6},
+            {"total_seconds", 9914},
+            {"calls", QJsonArray{
+                          call("1998-06-01T00:00:00", "1998-06-01T00:20:00", 1200, true, false),
+                          call("1998-06-10T21:05:00", "1998-06-10T22:30:15", 5115, false, false),
+                          call("1998-06-30T23:00:00", "1998-06-30T23:59:59", 3599, false, true),
+                      }}}));
+
+    const QJsonObject year = ParsedJson(Run({"--json", "calls", "1998"}));
+    EXPECT_EQ(year["format"], 1);
+    EXPECT_EQ(year["year"], 1998);
+    EXPECT_EQ(year["month"], kNull);
+    EXPECT_EQ(year["total_seconds"], 12915);
+    EXPECT_EQ(ParsedJson(Run({"calls", "1998", "2", "--json"})),
+              (QJsonObject{{"format", 1},
+                           {"year", 1998},
+                           {"month", 2},
+                           {"total_seconds", 0},
+                           {"calls", QJsonArray()}}));
 
     ExpectResult(Run({"calls", "1998", "6", "--tsv"}),
                  {0,
@@ -433,22 +491,36 @@ TEST_F(CommandLineTest, ThePlanComesFromTheSettingsAndTheOptionsOverrideIt) {
 }
 
 TEST_F(CommandLineTest, ReportAndCallsWithAPlan) {
-    const ChildResult json = Run({"report", "1998", "--json", "--unit-seconds", "180", "--unit-yen",
-                                  "10", "--allowance", "10:00", "--today", "1998-06-10"});
-    ASSERT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"seconds\":9914,\"total\":\"0002:45:14\",\"error\":null,"
-                            "\"charged_seconds\":9914,"
-                            "\"units\":56,\"yen\":560,\"allowance_seconds\":36000,"
-                            "\"share\":0.2754,\"estimate_seconds\":18945,"
-                            "\"daily_budget_seconds\":1484}"),
-              std::string::npos)
-        << json.out;
-    EXPECT_NE(json.out.find("\"seconds\":2400,\"total\":\"0000:40:00\",\"error\":null,"
-                            "\"charged_seconds\":2400,"
-                            "\"units\":14,\"yen\":140,\"allowance_seconds\":36000,"
-                            "\"share\":0.0667}"),
-              std::string::npos);
-    EXPECT_NE(json.out.find("\"allowance_seconds\":432000,"), std::string::npos);
+    const QJsonObject json =
+        ParsedJson(Run({"report", "1998", "--json", "--unit-seconds", "180", "--unit-yen", "10",
+                        "--allowance", "10:00", "--today", "1998-06-10"}));
+    EXPECT_EQ(Row(json, 5), (QJsonObject{{"month", 6},
+                                         {"start", "1998-06-01"},
+                                         {"end", "1998-06-30"},
+                                         {"period", "1998年06月01日～1998年06月30日"},
+                                         {"seconds", 9914},
+                                         {"total", "0002:45:14"},
+                                         {"error", kNull},
+                                         {"charged_seconds", 9914},
+                                         {"units", 56},
+                                         {"yen", 560},
+                                         {"allowance_seconds", 36000},
+                                         {"share", 0.2754},
+                                         {"estimate_seconds", 18945},
+                                         {"daily_budget_seconds", 1484}}));
+    EXPECT_EQ(Row(json, 6), (QJsonObject{{"month", 7},
+                                         {"start", "1998-07-01"},
+                                         {"end", "1998-07-31"},
+                                         {"period", "1998年07月01日～1998年07月31日"},
+                                         {"seconds", 2400},
+                                         {"total", "0000:40:00"},
+                                         {"error", kNull},
+                                         {"charged_seconds", 2400},
+                                         {"units", 14},
+                                         {"yen", 140},
+                                         {"allowance_seconds", 36000},
+                                         {"share", 0.0667}}));
+    EXPECT_EQ(Row(json, 12).value("allowance_seconds"), 432000);
 
     const ChildResult tsv = Run({"report", "1998", "--tsv", "--allowance", "10:00"});
     ASSERT_EQ(tsv.status, 0);
@@ -456,13 +528,17 @@ TEST_F(CommandLineTest, ReportAndCallsWithAPlan) {
     EXPECT_NE(tsv.out.find("6月\t1998年06月01日～1998年06月30日\t0002:45:14\t27.5%\n"),
               std::string::npos);
 
-    const ChildResult calls =
-        Run({"calls", "1998", "6", "--json", "--unit-seconds=180", "--unit-yen=10"});
-    ASSERT_EQ(calls.status, 0);
-    EXPECT_NE(calls.out.find("\"seconds\":5115,\"cut_at_start\":false,\"cut_at_end\":false,"
-                             "\"charged_seconds\":5115,\"units\":29,\"yen\":290}"),
-              std::string::npos)
-        << calls.out;
+    const QJsonObject calls =
+        ParsedJson(Run({"calls", "1998", "6", "--json", "--unit-seconds=180", "--unit-yen=10"}));
+    EXPECT_EQ(calls["calls"].toArray().at(1).toObject(),
+              (QJsonObject{{"start", "1998-06-10T21:05:00"},
+                           {"end", "1998-06-10T22:30:15"},
+                           {"seconds", 5115},
+                           {"cut_at_start", false},
+                           {"cut_at_end", false},
+                           {"charged_seconds", 5115},
+                           {"units", 29},
+                           {"yen", 290}}));
     ExpectResult(
         Run({"calls", "1998", "6", "--tsv", "--unit-seconds=180", "--unit-yen=10",
              "--free=23:00-08:00"}),
@@ -586,17 +662,28 @@ TEST_F(CommandLineTest, TwoDashesEndTheOptions) {
     EXPECT_NE(help.err.find("--help"), std::string::npos) << help.err;
 }
 
-// The Japanese locales built into `dir` from the system's locale sources, for LOCPATH, so that the
-// test needs none installed; false where they cannot be built.
-bool BuildJapaneseLocales(const TempDir& dir) {
-    for (const char* charmap : {"UTF-8", "EUC-JP"}) {
-        const std::string name = std::string("ja_JP.") + (charmap[0] == 'U' ? "UTF-8" : "eucJP");
-        RunChild({"/usr/bin/localedef", "-i", "ja_JP", "-f", charmap, dir.File(name)},
+// The locales (source and character map, named as LC_ALL names them) built into `dir` from the
+// system's locale sources, for LOCPATH, so that the test needs none installed; false where they
+// cannot be built.
+struct LocaleSource {
+    const char* name;
+    const char* source;
+    const char* charmap;
+};
+bool BuildLocales(const TempDir& dir, const std::vector<LocaleSource>& locales) {
+    for (const LocaleSource& locale : locales) {
+        RunChild({"/usr/bin/localedef", "-i", locale.source, "-f", locale.charmap,
+                  dir.File(locale.name)},
                  {"PATH=/usr/bin:/bin"});
-        if (!std::filesystem::exists(dir.File(name + "/LC_MESSAGES")))
+        if (!std::filesystem::exists(dir.File(std::string(locale.name) + "/LC_MESSAGES")))
             return false;
     }
     return true;
+}
+
+bool BuildJapaneseLocales(const TempDir& dir) {
+    return BuildLocales(dir,
+                        {{"ja_JP.UTF-8", "ja_JP", "UTF-8"}, {"ja_JP.eucJP", "ja_JP", "EUC-JP"}});
 }
 
 TEST_F(CommandLineTest, HelpIsInJapaneseUnderAJapaneseLocale) {
@@ -654,6 +741,33 @@ TEST_F(CommandLineTest, TextsInTheTerminalsEncoding) {
         SCOPED_TRACE(c.locale ? c.locale : "no locale set");
         ExpectResult(Run({"calc", "1998", "6"}, c.locale), c.total);
         ExpectResult(Run({"calc", "1998", "13"}, c.locale), c.failure);
+    }
+}
+
+// JSON is UTF-8 by its standard: the same bytes under every locale, whatever the terminal's
+// encoding, and its numbers with a decimal point where the locale writes a comma.
+TEST_F(CommandLineTest, JsonIsTheSameUtf8UnderEveryLocale) {
+    const std::vector<std::string> args = {"report", "1998", "--json", "--allowance", "10:00"};
+    const ChildResult utf8 = Run(args);
+    const QJsonObject report = ParsedJson(utf8);
+    EXPECT_EQ(Row(report, 5).value("period"), "1998年06月01日～1998年06月30日");
+    EXPECT_EQ(Row(report, 5).value("share"), 0.2754);
+    for (const char* locale : {"C", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        EXPECT_EQ(Run(args, locale).out, utf8.out);
+    }
+    EXPECT_EQ(Run(args, nullptr).out, utf8.out) << "no locale set";
+
+    TempDir locales;
+    if (!BuildLocales(locales,
+                      {{"ja_JP.eucJP", "ja_JP", "EUC-JP"}, {"de_DE.UTF-8", "de_DE", "UTF-8"}}))
+        GTEST_SKIP() << "localedef cannot build ja_JP.eucJP and de_DE.UTF-8 here (the locales "
+                        "package is missing)";
+    for (const char* locale : {"ja_JP.eucJP", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const ChildResult got = Run(args, locale, {"LOCPATH=" + locales.path()});
+        EXPECT_EQ(got.out, utf8.out);
+        EXPECT_EQ(ParsedJson(got), report);
     }
 }
 
