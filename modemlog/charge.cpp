@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "modemlog/standard_reading.h"
 
@@ -110,10 +110,11 @@ PeriodFigures FigurePeriod(const std::vector<Call>& calls, const PeriodSeconds& 
     return figures;
 }
 
+// In tenths by integers, since printf's point is the locale's and the window runs in the user's.
 std::string PercentText(int64_t used, int64_t allowance) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f",
-                  allowance > 0 ? 100.0 * static_cast<double>(used) / static_cast<double>(allowance)
-                                : 0.0);
-    return text;
+    if (allowance <= 0 || used <= 0)
+        return "0.0";
+    const __int128 tenths = (static_cast<__int128>(used) * 1000 + allowance / 2) / allowance;
+    const auto whole = static_cast<long long>(tenths / 10);
+    return std::to_string(whole) + "." + std::to_string(static_cast<int>(tenths % 10));
 }

@@ -771,4 +771,17 @@ TEST_F(CommandLineTest, JsonIsTheSameUtf8UnderEveryLocale) {
     }
 }
 
+// The share in the table and the window with a point where the locale writes a comma: the
+// program runs in the user's locale.
+TEST_F(CommandLineTest, AShareHasADecimalPointInEveryLocale) {
+    TempDir locales;
+    if (!BuildLocales(locales, {{"de_DE.UTF-8", "de_DE", "UTF-8"}}))
+        GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here (the locales package is missing)";
+    const ChildResult got = Run({"report", "1998", "--allowance", "10:00"}, "de_DE.UTF-8",
+                                {"LOCPATH=" + locales.path()});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_NE(got.out.find("27.5%"), std::string::npos) << got.out;
+    EXPECT_EQ(got.out.find(','), std::string::npos) << got.out;
+}
+
 } // namespace

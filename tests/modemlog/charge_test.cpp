@@ -202,6 +202,22 @@ TEST(FigurePeriod, ChargesAllowanceEstimateAndBudget) {
     EXPECT_FALSE(f.charge);
 }
 
+TEST(PercentText, TenthsRoundedHalfUp) {
+    struct Case {
+        int64_t used, allowance;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {9914, 36000, "27.5"}, {0, 36000, "0.0"}, {36000, 36000, "100.0"},
+        {1, 3, "33.3"},        {2, 3, "66.7"},    {1, 2000, "0.1"},
+        {1, 2001, "0.0"},      {3600, 0, "0.0"},  {720000, 3600, "20000.0"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PercentText(c.used, c.allowance), c.text);
+    }
+}
+
 TEST(TodayOf, FirstSecondsOfTheDayAndTheNext) {
     ScopedTimeZone tz("UTC");
     const std::optional<Today> today = TodayOf(1998, 6, 10);
