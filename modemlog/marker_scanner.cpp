@@ -74,7 +74,7 @@ private:
                 break;
         }
         window.Unmap();
-        return at == start || m_log.StartAt(at);
+        return at == start || m_log.ReadBetween(at, end);
     }
 
     // At least kWindowBytes from `at`, to where a large page ends, so that none of the log's is

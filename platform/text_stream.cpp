@@ -140,11 +140,7 @@ bool TextStream::Fill() {
     return true;
 }
 
-bool TextStream::GetLine(char* buffer, int size) {
-    return GetPiece(buffer, size) > 0;
-}
-
-size_t TextStream::GetPiece(char* buffer, int size) {
+size_t TextStream::GetLine(char* buffer, int size) {
     if (!IsOpen() || m_writing || size <= 0)
         return 0;
     const size_t limit = static_cast<size_t>(size) - 1;
@@ -183,8 +179,12 @@ size_t TextStream::ReadRaw(char* buffer, size_t size) {
     const ssize_t n = sys::Read(m_fd, buffer, Readable(size));
     if (n > 0)
         m_position += n;
+    if (n < 0) {
+        m_failed = true;
+        m_error = m_error ? m_error : errno;
+    }
     if (n <= 0) {
-        (n < 0 ? m_failed : m_eof) = true;
+        m_eof = true;
         return 0;
     }
     return static_cast<size_t>(n);
@@ -196,24 +196,16 @@ int64_t TextStream::ReadOffset() const {
     return m_position - static_cast<int64_t>(m_end - m_begin);
 }
 
-void TextStream::ReadOn(int64_t limit) {
-    m_eof = false;
-    m_readLimit = limit >= 0 ? limit : Length();
-    if (m_readLimit < 0) {
-        m_failed = true; // an end that cannot be had must not read as an empty file
-        m_readLimit = 0;
-    }
-}
-
-bool TextStream::StartAt(int64_t offset) {
-    if (!IsOpen() || m_writing || offset < 0)
+bool TextStream::ReadBetween(int64_t from, int64_t to) {
+    if (!IsOpen() || m_writing || from < 0 || to < from)
         return false;
-    if (sys::Lseek(m_fd, offset, SEEK_SET) != offset) {
+    if (sys::Lseek(m_fd, from, SEEK_SET) != from) {
         m_failed = true; // reads from wherever the file now stands would not be the ones asked
         return false;
     }
     m_begin = m_end = 0;
-    m_position = offset;
+    m_position = from;
+    m_readLimit = to;
     m_eof = false;
     return true;
 }
@@ -237,7 +229,7 @@ size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {
 }
 
 bool TextStream::Flush() {
-    if (m_failed)
+    if (!IsOpen() || !m_writing || m_failed)
         return false;
     size_t done = 0;
     const bool written = WriteAll(m_fd, m_buffer.get(), m_end, &done);

@@ -132,15 +132,15 @@ TEST_F(TextStreamTest, NulInsideALineStillEndsThePieceAtTheLineFeed) {
     EXPECT_FALSE(in.GetLine(buffer, sizeof buffer));
 }
 
-TEST_F(TextStreamTest, GetPieceCountsEveryStoredByte) {
+TEST_F(TextStreamTest, GetLineCountsEveryStoredByte) {
     WriteFileBytes(m_dir.File("log.txt"), std::string("ab\0cd\r\n", 7) + std::string(300, 'x'));
     TextStream in;
     ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
     char buffer[256];
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 6u);
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 255u);
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 45u);
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 6u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 255u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 45u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 0u);
 }
 
 TEST_F(TextStreamTest, RawReadsGoOnWhereTheLastPieceEnded) {
@@ -169,6 +169,7 @@ TEST_F(TextStreamTest, RawReadErrorIsReported) {
     char block[64];
     EXPECT_EQ(in.ReadRaw(block, sizeof block), 0u);
     EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(in.Error(), EIO);
 }
 
 TEST_F(TextStreamTest, ReadErrorEndsReadingAndIsReported) {
@@ -364,6 +365,27 @@ TEST_F(TextStreamTest, WriteErrorIsReportedAtCloseAndOnLaterWrites) {
     EXPECT_TRUE(out.Failed());
     EXPECT_FALSE(Put(out, "more"));
     EXPECT_FALSE(out.Close());
+}
+
+TEST_F(TextStreamTest, FlushHandsTheBufferedBytesToTheFile) {
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    EXPECT_TRUE(Put(out, "line\n"));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "");
+    EXPECT_TRUE(out.Flush());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "line\r\n");
+    EXPECT_EQ(out.WriteOffset(), 6);
+    Fail(sys::Op::Write, ENOSPC);
+    EXPECT_TRUE(Put(out, "more\n"));
+    EXPECT_FALSE(out.Flush());
+    EXPECT_EQ(out.Error(), ENOSPC);
+
+    WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    EXPECT_FALSE(in.Flush()) << "a reader has nothing to hand on";
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("log.txt")), "line\r\n");
 }
 
 TEST_F(TextStreamTest, CloseErrorIsReported) {
