@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/crlf_fold.h"
+
 // A file stream with the C runtime's text-mode semantics on a Windows system:
 // "rt" reads each CR LF as one LF, "wt" writes each LF as CR LF. Paths are Shift_JIS.
 // Only regular files open for reading, so a FIFO or a device can never block or stream forever,
@@ -34,7 +36,8 @@ public:
 
     // fgets: at most size - 1 bytes, ending after the first LF; NUL-terminated. How many bytes it
     // stored (a NUL inside the line counted); 0 when none could be read (end of file or read
-    // error alike).
+    // error alike). It reads ahead of what it gives: raw reads after it go where ReadBetween puts
+    // them.
     size_t GetLine(char* buffer, int size);
 
     // The file's next bytes as they are, CR LF untranslated, for readers that find line ends
@@ -102,10 +105,11 @@ private:
     int m_error = 0;
     bool m_eof = false;
 
-    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // a reader's text, a writer's bytes for the file
     size_t m_capacity = 0;
     size_t m_begin = 0;
     size_t m_end = 0;
+    CrLfFold m_fold;
     int64_t m_flushed = 0;    // bytes of a writer already handed to the file
     int64_t m_synced = -1;    // m_flushed at the last sync
     int64_t m_position = 0;   // bytes of a reader taken from the file
