@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/native_path.h"
+#include "platform/read_all.h"
 #include "platform/syscalls.h"
 #include "platform/write_all.h"
 
@@ -215,7 +216,7 @@ size_t TextStream::Readable(size_t wanted) const {
 size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {
     if (!IsOpen() || m_writing || offset < 0)
         return 0;
-    const ssize_t n = sys::Pread(m_fd, buffer, size, static_cast<off_t>(offset));
+    const ssize_t n = ReadAllAt(m_fd, buffer, size, offset);
     if (n < 0) {
         m_failed = true;
         m_error = m_error ? m_error : errno;

@@ -56,7 +56,8 @@ public:
     // when the file cannot be positioned at `from`, which fails the stream.
     bool ReadBetween(int64_t from, int64_t to);
 
-    // Bytes at `offset` on disk as they are, without moving the stream; 0 at the end or on error.
+    // Bytes at `offset` on disk as they are, without moving the stream: `size` of them, fewer only
+    // where the file ends first, 0 on error.
     size_t ReadAt(int64_t offset, char* buffer, size_t size);
 
     // False once a write has failed.
