@@ -37,7 +37,7 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     m_readLimit = -1;
     const bool opened = reading ? OpenForReading(native) : OpenForWriting(native);
     if (opened)
-        UseBuffer(reading ? kReadBufferBytes : kWriteBufferBytes);
+        UseBuffer(reading ? kReadBufferBytes + 1 : kWriteBufferBytes);
     return opened;
 }
 
