@@ -94,10 +94,7 @@ bool CopyLines(TextStream& file, int64_t from, int64_t to, TextStream& out) {
     if (from >= to)
         return true;
     MarkerLineCopy copy(file, out);
-    if (!file.StartAt(from))
-        return false;
-    file.ReadOn(to);
-    return ScanMarkers(file, copy) && copy.ok() && !out.Failed();
+    return file.ReadBetween(from, to) && ScanMarkers(file, copy) && copy.ok() && !out.Failed();
 }
 
 // The file's bytes [from, to) as they are, through a small buffer.
@@ -185,7 +182,7 @@ private:
                           MarkerLinesHeldBy(leftover, m_log, &inLog) &&
                           (inLog || !backup.Open(m_sjis.backup, "rt") ||
                            MarkerLinesHeldBy(leftover, backup, &inBackup));
-        return m_log.StartAt(0) && read && (inLog || inBackup);
+        return read && (inLog || inBackup);
     }
 
     // A backup that is the log itself (a second name of it) holds nothing the log does not.
@@ -209,7 +206,7 @@ private:
     bool Copy(const std::optional<LateBytes>& late) {
         if (late && !CopyLateLines(*late))
             return false;
-        return m_log.StartAt(m_end) && CatchUp(kCatchUpRounds);
+        return CatchUp(kCatchUpRounds);
     }
 
     bool CopyLateLines(const LateBytes& late) {
@@ -252,8 +249,8 @@ private:
             m_size = size;
             if (end == m_end && round > 0)
                 break;
-            m_log.ReadOn(end);
-            if (!ScanMarkers(m_log, copy) || !copy.ok() || m_out.Failed())
+            if (!m_log.ReadBetween(m_end, end) || !ScanMarkers(m_log, copy) || !copy.ok() ||
+                m_out.Failed())
                 return false;
             m_budget = m_budget < 0 ? std::max(end, kLeastCatchUpBudget) : m_budget - (end - m_end);
             m_end = end;

@@ -6,6 +6,7 @@
 
 #include "modemlog/marker_search.h"
 #include "modemlog/markers.h"
+#include "platform/crlf_fold.h"
 
 namespace {
 
@@ -14,35 +15,21 @@ using TextBytes = std::function<bool(std::string_view)>;
 // The ranges' bytes in text mode, CR LF read as LF even where the two lie in different ranges.
 bool ReadTextMode(const std::vector<ByteRange>& ranges, const TextBytes& each) {
     char buffer[64 * 1024 + 1];
-    bool pendingCr = false;
+    CrLfFold fold;
     for (const ByteRange& range : ranges) {
         for (int64_t at = range.from; at < range.to;) {
             const size_t want =
                 static_cast<size_t>(std::min<int64_t>(range.to - at, sizeof buffer - 1));
-            char* data = buffer + 1;
-            if (range.file->ReadAt(at, data, want) != want)
+            if (range.file->ReadAt(at, buffer + 1, want) != want)
                 return false;
             at += static_cast<int64_t>(want);
-            size_t size = want;
-            if (pendingCr && data[0] != '\n') {
-                --data;
-                data[0] = '\r';
-                ++size;
-            }
-            pendingCr = data[size - 1] == '\r';
-            if (pendingCr)
-                --size;
-            size_t kept = 0;
-            for (size_t i = 0; i < size; ++i) {
-                if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-                    continue;
-                data[kept++] = data[i];
-            }
-            if (kept > 0 && !each(std::string_view(data, kept)))
+            const std::string_view text = fold.Part(buffer + 1, want);
+            if (!text.empty() && !each(text))
                 return false;
         }
     }
-    return !pendingCr || each("\r");
+    const std::string_view rest = fold.End();
+    return rest.empty() || each(rest);
 }
 
 // Cuts the text into pieces as fgets into 256 bytes would, and tests each as compaction does.

@@ -38,10 +38,7 @@ private:
 bool ScanFinishedLines(TextStream& file, MarkerVisitor& visitor) {
     const int64_t size = file.Length();
     const int64_t end = size < 0 ? -1 : LastLineEnd(file, 0, size);
-    if (end < 0 || !file.StartAt(0))
-        return false;
-    file.ReadOn(end);
-    return ScanMarkers(file, visitor);
+    return end >= 0 && file.ReadBetween(0, end) && ScanMarkers(file, visitor);
 }
 
 } // namespace

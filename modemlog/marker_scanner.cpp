@@ -4,11 +4,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "modemlog/marker_search.h"
 #include "modemlog/markers.h"
 #include "modemlog/month_filter.h"
 #include "modemlog/window_reads.h"
+#include "platform/crlf_fold.h"
 #include "platform/mapped_window.h"
 
 namespace {
@@ -74,7 +76,7 @@ private:
                 break;
         }
         window.Unmap();
-        return at == start || m_log.StartAt(at);
+        return at == start || m_log.ReadBetween(at, end);
     }
 
     // At least kWindowBytes from `at`, to where a large page ends, so that none of the log's is
@@ -194,11 +196,11 @@ private:
     // the end of the file.
     void LinePart(const char* p, size_t size, bool ended) {
         if (ended && size >= 2 && p[size - 2] == '\r') {
-            // Text mode reads the CR LF as LF.
-            m_line.assign(p, size - 2);
-            m_line += '\n';
-            p = m_line.data();
-            size = m_line.size();
+            // A line begins after an LF, so no CR is held from before it.
+            m_line.assign(p, size);
+            const std::string_view text = CrLfFold().Part(m_line.data(), size);
+            p = text.data();
+            size = text.size();
         }
         const bool hadMarker = TestPieces(p, size) || m_openLineHadMarker;
         if (m_openLine || hadMarker) {

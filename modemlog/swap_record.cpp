@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "modemlog/line_digest.h"
+#include "platform/read_all.h"
 #include "platform/syscalls.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool WindowDigest(int fd, int64_t end, uint64_t* digest) {
     char buffer[kDigestWindow];
     const int64_t begin = std::max<int64_t>(0, end - kDigestWindow);
     const size_t size = static_cast<size_t>(end - begin);
-    if (size > 0 && sys::Pread(fd, buffer, size, begin) != static_cast<ssize_t>(size))
+    if (ReadAllAt(fd, buffer, size, begin) != static_cast<ssize_t>(size))
         return false;
     LineDigest d;
     d.Add(buffer, size);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/native_directory.h"
+#include "platform/read_all.h"
 #include "platform/syscalls.h"
 #include "platform/write_all.h"
 
@@ -27,12 +28,10 @@ bool CopyRange(int from, off_t begin, off_t end, int to) {
     char buffer[64 * 1024];
     while (begin < end) {
         const size_t want = static_cast<size_t>(std::min<off_t>(end - begin, sizeof buffer));
-        const ssize_t n = sys::Pread(from, buffer, want, begin);
-        if (n <= 0)
+        if (ReadAllAt(from, buffer, want, begin) != static_cast<ssize_t>(want) ||
+            !WriteAll(to, buffer, want))
             return false;
-        if (!WriteAll(to, buffer, static_cast<size_t>(n)))
-            return false;
-        begin += n;
+        begin += static_cast<off_t>(want);
     }
     return true;
 }

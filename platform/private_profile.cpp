@@ -18,6 +18,7 @@
 #include "platform/native_directory.h"
 #include "platform/native_path.h"
 #include "platform/profile_text.h"
+#include "platform/read_all.h"
 #include "platform/syscalls.h"
 #include "platform/windows_directory.h"
 #include "platform/write_all.h"
@@ -47,18 +48,6 @@ bool ResolveFile(const std::string& file, std::string* native) {
     return true;
 }
 
-bool ReadAll(int fd, std::string* text) {
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = sys::Read(fd, buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text->append(buffer, static_cast<size_t>(n));
-    }
-}
-
 // Opens and reads a regular file whole: 0, or the errno of what went wrong.
 int LoadFile(const std::string& native, int flags, std::string* text, mode_t* mode) {
     const int fd = sys::Open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
@@ -70,7 +59,7 @@ int LoadFile(const std::string& native, int flags, std::string* text, mode_t* mo
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = EINVAL;
-    else if (!ReadAll(fd, text))
+    else if (!ReadToEnd(fd, text))
         error = errno;
     sys::Close(fd);
     if (error == 0 && mode)
@@ -102,7 +91,7 @@ bool LoadForUpdate(const std::string& native, Stored* stored) {
         return errno == ENOENT;
     struct stat st;
     if (sys::Fstat(stored->fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !ReadAll(stored->fd, &stored->text))
+        !ReadToEnd(stored->fd, &stored->text))
         return false;
     stored->identity = FileIdentity::Of(st);
     return true;

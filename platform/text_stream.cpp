@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/native_path.h"
+#include "platform/read_all.h"
 #include "platform/syscalls.h"
 #include "platform/write_all.h"
 
@@ -28,13 +30,14 @@ bool TextStream::Open(const std::string& path, const char* mode) {
     m_failed = false;
     m_eof = false;
     m_begin = m_end = 0;
+    m_fold = CrLfFold();
     m_flushed = 0;
     m_synced = -1;
     m_position = 0;
     m_readLimit = -1;
     const bool opened = reading ? OpenForReading(native) : OpenForWriting(native);
     if (opened)
-        UseBuffer(reading ? kReadBufferBytes : kWriteBufferBytes);
+        UseBuffer(reading ? kReadBufferBytes + 1 : kWriteBufferBytes);
     return opened;
 }
 
@@ -116,53 +119,47 @@ bool TextStream::OpenForWriting(const std::string& native) {
 }
 
 bool TextStream::Fill() {
-    if (m_eof || m_failed)
-        return false;
-    // Unread bytes (a CR waiting for its partner) move to the front so the read can follow them.
-    if (m_begin > 0) {
-        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
-        m_end -= m_begin;
-        m_begin = 0;
+    // The buffer holds the text of the file's next bytes, after a byte left free for a CR that the
+    // last read ended with and that is a byte of its own.
+    m_begin = m_end = 0;
+    while (!m_eof && !m_failed) {
+        const ssize_t n = sys::Read(m_fd, m_buffer.get() + 1, Readable(m_capacity - 1));
+        if (n < 0) {
+            m_failed = true;
+            m_error = m_error ? m_error : errno;
+        } else if (n == 0) {
+            m_eof = true;
+        } else {
+            m_position += n;
+            const std::string_view text = m_fold.Part(m_buffer.get() + 1, static_cast<size_t>(n));
+            m_begin = static_cast<size_t>(text.data() - m_buffer.get());
+            m_end = m_begin + text.size();
+            if (m_begin < m_end)
+                return true;
+        }
     }
-    const ssize_t n = sys::Read(m_fd, m_buffer.get() + m_end, Readable(m_capacity - m_end));
-    if (n > 0)
-        m_position += n;
-    if (n < 0) {
-        m_failed = true;
-        m_error = m_error ? m_error : errno;
-        return false;
-    }
-    if (n == 0) {
-        m_eof = true;
-        return false;
-    }
-    m_end += static_cast<size_t>(n);
-    return true;
+    // A CR that the end or a read error followed.
+    const std::string_view rest = m_fold.End();
+    rest.copy(m_buffer.get(), rest.size());
+    m_begin = 0;
+    m_end = rest.size();
+    return m_end > 0;
 }
 
-bool TextStream::GetLine(char* buffer, int size) {
-    return GetPiece(buffer, size) > 0;
-}
-
-size_t TextStream::GetPiece(char* buffer, int size) {
+size_t TextStream::GetLine(char* buffer, int size) {
     if (!IsOpen() || m_writing || size <= 0)
         return 0;
     const size_t limit = static_cast<size_t>(size) - 1;
     size_t n = 0;
-    while (n < limit) {
-        if (m_begin == m_end && !Fill())
-            break;
-        char c = m_buffer[m_begin++];
-        if (c == '\r') {
-            if (m_begin == m_end)
-                Fill();
-            if (m_begin < m_end && m_buffer[m_begin] == '\n') {
-                ++m_begin;
-                c = '\n';
-            }
-        }
-        buffer[n++] = c;
-        if (c == '\n')
+    while (n < limit && (m_begin < m_end || Fill())) {
+        const char* const text = m_buffer.get() + m_begin;
+        const size_t room = std::min(limit - n, m_end - m_begin);
+        const char* const lf = static_cast<const char*>(std::memchr(text, '\n', room));
+        const size_t take = lf ? static_cast<size_t>(lf - text) + 1 : room;
+        std::memcpy(buffer + n, text, take);
+        n += take;
+        m_begin += take;
+        if (lf)
             break;
     }
     buffer[n] = '\0';
@@ -172,19 +169,17 @@ size_t TextStream::GetPiece(char* buffer, int size) {
 size_t TextStream::ReadRaw(char* buffer, size_t size) {
     if (!IsOpen() || m_writing || size == 0)
         return 0;
-    if (m_begin < m_end) {
-        const size_t n = std::min(size, m_end - m_begin);
-        std::memcpy(buffer, m_buffer.get() + m_begin, n);
-        m_begin += n;
-        return n;
-    }
     if (m_eof || m_failed)
         return 0;
     const ssize_t n = sys::Read(m_fd, buffer, Readable(size));
     if (n > 0)
         m_position += n;
+    if (n < 0) {
+        m_failed = true;
+        m_error = m_error ? m_error : errno;
+    }
     if (n <= 0) {
-        (n < 0 ? m_failed : m_eof) = true;
+        m_eof = true;
         return 0;
     }
     return static_cast<size_t>(n);
@@ -193,27 +188,20 @@ size_t TextStream::ReadRaw(char* buffer, size_t size) {
 int64_t TextStream::ReadOffset() const {
     if (!IsOpen() || m_writing)
         return -1;
-    return m_position - static_cast<int64_t>(m_end - m_begin);
+    return m_position;
 }
 
-void TextStream::ReadOn(int64_t limit) {
-    m_eof = false;
-    m_readLimit = limit >= 0 ? limit : Length();
-    if (m_readLimit < 0) {
-        m_failed = true; // an end that cannot be had must not read as an empty file
-        m_readLimit = 0;
-    }
-}
-
-bool TextStream::StartAt(int64_t offset) {
-    if (!IsOpen() || m_writing || offset < 0)
+bool TextStream::ReadBetween(int64_t from, int64_t to) {
+    if (!IsOpen() || m_writing || from < 0 || to < from)
         return false;
-    if (sys::Lseek(m_fd, offset, SEEK_SET) != offset) {
+    if (sys::Lseek(m_fd, from, SEEK_SET) != from) {
         m_failed = true; // reads from wherever the file now stands would not be the ones asked
         return false;
     }
     m_begin = m_end = 0;
-    m_position = offset;
+    m_fold = CrLfFold();
+    m_position = from;
+    m_readLimit = to;
     m_eof = false;
     return true;
 }
@@ -228,7 +216,7 @@ size_t TextStream::Readable(size_t wanted) const {
 size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {
     if (!IsOpen() || m_writing || offset < 0)
         return 0;
-    const ssize_t n = sys::Pread(m_fd, buffer, size, static_cast<off_t>(offset));
+    const ssize_t n = ReadAllAt(m_fd, buffer, size, offset);
     if (n < 0) {
         m_failed = true;
         m_error = m_error ? m_error : errno;
@@ -237,7 +225,7 @@ size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {
 }
 
 bool TextStream::Flush() {
-    if (m_failed)
+    if (!IsOpen() || !m_writing || m_failed)
         return false;
     size_t done = 0;
     const bool written = WriteAll(m_fd, m_buffer.get(), m_end, &done);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/crlf_fold.h"
+
 // A file stream with the C runtime's text-mode semantics on a Windows system:
 // "rt" reads each CR LF as one LF, "wt" writes each LF as CR LF. Paths are Shift_JIS.
 // Only regular files open for reading, so a FIFO or a device can never block or stream forever,
@@ -32,12 +34,11 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
 
-    // fgets: at most size - 1 bytes, ending after the first LF; NUL-terminated. False when no byte
-    // could be read (end of file or read error alike).
-    bool GetLine(char* buffer, int size);
-
-    // GetLine that also tells how many bytes it stored (a NUL inside the line counted), 0 for none.
-    size_t GetPiece(char* buffer, int size);
+    // fgets: at most size - 1 bytes, ending after the first LF; NUL-terminated. How many bytes it
+    // stored (a NUL inside the line counted); 0 when none could be read (end of file or read
+    // error alike). It reads ahead of what it gives: raw reads after it go where ReadBetween puts
+    // them.
+    size_t GetLine(char* buffer, int size);
 
     // The file's next bytes as they are, CR LF untranslated, for readers that find line ends
     // themselves; 0 at the end of the file or after a read error.
@@ -46,19 +47,17 @@ public:
     // Where in the file, counted in bytes as they lie on disk, the next raw read begins.
     int64_t ReadOffset() const;
 
-    // Where on disk reads end: where the file ended when opened, or the limit reads went on to;
+    // Where on disk reads end: where the file ended when opened, or where ReadBetween put the end;
     // -1 for a writer.
     int64_t ReadEnd() const { return m_writing ? -1 : m_readLimit; }
 
-    // Reads start again after the end was reached, for bytes appended since: up to `limit` on disk,
-    // as if the file ended there, or without one up to where the file ends now.
-    void ReadOn(int64_t limit = -1);
+    // Reads go on from `from` on disk up to `to`, as if the file ended there, also after the end
+    // was reached, for bytes appended since; false for a range that ends before it begins, and
+    // when the file cannot be positioned at `from`, which fails the stream.
+    bool ReadBetween(int64_t from, int64_t to);
 
-    // Reads go on from `offset` on disk; false when the file cannot be positioned there, which
-    // fails the stream.
-    bool StartAt(int64_t offset);
-
-    // Bytes at `offset` on disk as they are, without moving the stream; 0 at the end or on error.
+    // Bytes at `offset` on disk as they are, without moving the stream: `size` of them, fewer only
+    // where the file ends first, 0 on error.
     size_t ReadAt(int64_t offset, char* buffer, size_t size);
 
     // False once a write has failed.
@@ -74,6 +73,10 @@ public:
 
     // Cuts what a writer wrote back to `length` bytes on disk, where writing then goes on.
     bool Truncate(int64_t length);
+
+    // Hands the buffered bytes to the file, so that a reader of its descriptor or its name sees
+    // them; false once a write has failed.
+    bool Flush();
 
     // Flushes and makes what was written durable; false when either fails.
     bool Sync();
@@ -95,19 +98,19 @@ private:
     bool OpenForWriting(const std::string& native);
     bool Fill();
     size_t Readable(size_t wanted) const;
-    bool Flush();
+    void UseBuffer(size_t capacity);
 
     int m_fd = -1;
     bool m_writing = false;
     bool m_failed = false;
     int m_error = 0;
     bool m_eof = false;
-    void UseBuffer(size_t capacity);
 
-    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // a reader's text, a writer's bytes for the file
     size_t m_capacity = 0;
     size_t m_begin = 0;
     size_t m_end = 0;
+    CrLfFold m_fold;
     int64_t m_flushed = 0;    // bytes of a writer already handed to the file
     int64_t m_synced = -1;    // m_flushed at the last sync
     int64_t m_position = 0;   // bytes of a reader taken from the file

@@ -132,18 +132,18 @@ TEST_F(TextStreamTest, NulInsideALineStillEndsThePieceAtTheLineFeed) {
     EXPECT_FALSE(in.GetLine(buffer, sizeof buffer));
 }
 
-TEST_F(TextStreamTest, GetPieceCountsEveryStoredByte) {
+TEST_F(TextStreamTest, GetLineCountsEveryStoredByte) {
     WriteFileBytes(m_dir.File("log.txt"), std::string("ab\0cd\r\n", 7) + std::string(300, 'x'));
     TextStream in;
     ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
     char buffer[256];
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 6u);
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 255u);
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 45u);
-    EXPECT_EQ(in.GetPiece(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 6u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 255u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 45u);
+    EXPECT_EQ(in.GetLine(buffer, sizeof buffer), 0u);
 }
 
-TEST_F(TextStreamTest, RawReadsGoOnWhereTheLastPieceEnded) {
+TEST_F(TextStreamTest, RawReadsAfterLinesGoWhereTheyAreSent) {
     std::string bytes = "first\r\n";
     while (bytes.size() < 200000)
         bytes += "0123456789\r\n";
@@ -153,6 +153,7 @@ TEST_F(TextStreamTest, RawReadsGoOnWhereTheLastPieceEnded) {
     char piece[256];
     ASSERT_TRUE(in.GetLine(piece, sizeof piece));
     EXPECT_STREQ(piece, "first\n");
+    ASSERT_TRUE(in.ReadBetween(7, in.Length()));
     std::string raw;
     char block[4096];
     for (size_t n; (n = in.ReadRaw(block, sizeof block)) > 0;)
@@ -169,6 +170,7 @@ TEST_F(TextStreamTest, RawReadErrorIsReported) {
     char block[64];
     EXPECT_EQ(in.ReadRaw(block, sizeof block), 0u);
     EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(in.Error(), EIO);
 }
 
 TEST_F(TextStreamTest, ReadErrorEndsReadingAndIsReported) {
@@ -364,6 +366,27 @@ TEST_F(TextStreamTest, WriteErrorIsReportedAtCloseAndOnLaterWrites) {
     EXPECT_TRUE(out.Failed());
     EXPECT_FALSE(Put(out, "more"));
     EXPECT_FALSE(out.Close());
+}
+
+TEST_F(TextStreamTest, FlushHandsTheBufferedBytesToTheFile) {
+    TextStream out;
+    ASSERT_TRUE(out.Open(m_dir.File("out.txt"), "wt"));
+    EXPECT_TRUE(Put(out, "line\n"));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "");
+    EXPECT_TRUE(out.Flush());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out.txt")), "line\r\n");
+    EXPECT_EQ(out.WriteOffset(), 6);
+    Fail(sys::Op::Write, ENOSPC);
+    EXPECT_TRUE(Put(out, "more\n"));
+    EXPECT_FALSE(out.Flush());
+    EXPECT_EQ(out.Error(), ENOSPC);
+
+    WriteFileBytes(m_dir.File("log.txt"), "line\r\n");
+    TextStream in;
+    ASSERT_TRUE(in.Open(m_dir.File("log.txt"), "rt"));
+    EXPECT_FALSE(in.Flush()) << "a reader has nothing to hand on";
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("log.txt")), "line\r\n");
 }
 
 TEST_F(TextStreamTest, CloseErrorIsReported) {

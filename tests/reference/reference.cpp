@@ -57,7 +57,7 @@ bool ReferenceCompaction(const std::string& logPath, std::string* compacted) {
     bool marked = false;
     char piece[256];
     size_t length;
-    while ((length = log.GetPiece(piece, sizeof piece)) > 0) {
+    while ((length = log.GetLine(piece, sizeof piece)) > 0) {
         line.append(piece, length);
         marked = marked || Connection(piece) || Session(piece);
         if (piece[length - 1] != '\n')
