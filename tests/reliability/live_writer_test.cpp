@@ -880,7 +880,9 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                 // Without an exchange the check that the log did not grow comes one call before
                 // the rename that replaces it: a line appended in that instant reaches the backup
                 // alone, and goes with it at the next run. One line a run at most, since the
-                // driver opens the log anew for each; nothing else may be lost.
+                // driver opens the log anew for each; nothing else may be lost. Of a driver that
+                // opens it for each byte, that line's head reaches the backup and its rest the new
+                // log, torn: such a line is one of the lost.
                 const int lost = LostLines({busyLog}, busyLines);
                 f.lost += lost;
                 if (lost > kBusyRuns)
@@ -889,7 +891,8 @@ TEST_F(LiveLog, WithoutHardLinksADriverFillingTheGapLosesNothingAndNeitherDoesTh
                 if (!std::is_sorted(kept.whole.begin(), kept.whole.end()) ||
                     std::adjacent_find(kept.whole.begin(), kept.whole.end()) != kept.whole.end())
                     problems += who + " are out of order or twice in the log; ";
-                if (kept.torn > 0)
+                const int mayTear = busy.style == Driver::Style::OneBytePerOpen ? lost : 0;
+                if (kept.torn > mayTear)
                     problems += std::to_string(kept.torn) + " of " + who + " are torn; ";
             }
             if (f.falseSuccesses > 0)
