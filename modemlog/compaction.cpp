@@ -97,7 +97,7 @@ bool CopyLines(TextStream& file, int64_t from, int64_t to, TextStream& out) {
     if (!file.StartAt(from))
         return false;
     file.ReadOn(to);
-    return ScanMarkers(file, copy) && copy.ok() && !out.Failed();
+    return ScanMarkerLines(file, copy) && copy.ok() && !out.Failed();
 }
 
 // The file's bytes [from, to) as they are, through a small buffer.
@@ -253,7 +253,7 @@ private:
             if (end == m_end && round > 0)
                 break;
             m_log.ReadOn(end);
-            if (!ScanMarkers(m_log, copy) || !copy.ok() || m_out.Failed())
+            if (!ScanMarkerLines(m_log, copy) || !copy.ok() || m_out.Failed())
                 return false;
             m_budget = m_budget < 0 ? std::max(end, kLeastCatchUpBudget) : m_budget - (end - m_end);
             m_end = end;

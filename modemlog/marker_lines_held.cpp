@@ -17,15 +17,16 @@ struct DigestHash {
 };
 
 // The digest of every marker line, in file order, as copying it would write it.
-class MarkerLineDigests : public MarkerVisitor {
+class MarkerLineDigests : public MarkerLineVisitor {
 public:
     explicit MarkerLineDigests(std::function<void(const LineDigest&)> each)
         : m_each(std::move(each)) {}
 
-    void Piece(const char*, bool, bool) override {}
-    void LineBytes(const char* data, size_t size) override { m_digest.Add(data, size); }
-    void LineEnd(bool hadMarker) override {
-        if (hadMarker)
+    void Bytes(const MarkerLineBytes& bytes) override {
+        m_digest.Add(bytes.data, bytes.size);
+        if (!bytes.lineEnds)
+            return;
+        if (bytes.marker)
             m_each(m_digest);
         m_digest = LineDigest{};
     }
@@ -35,13 +36,13 @@ private:
     LineDigest m_digest;
 };
 
-bool ScanFinishedLines(TextStream& file, MarkerVisitor& visitor) {
+bool ScanFinishedLines(TextStream& file, MarkerLineVisitor& visitor) {
     const int64_t size = file.Length();
     const int64_t end = size < 0 ? -1 : LastLineEnd(file, 0, size);
     if (end < 0 || !file.StartAt(0))
         return false;
     file.ReadOn(end);
-    return ScanMarkers(file, visitor);
+    return ScanMarkerLines(file, visitor);
 }
 
 } // namespace
