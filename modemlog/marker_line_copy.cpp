@@ -3,18 +3,27 @@
 #include <algorithm>
 
 void MarkerLineCopy::Bytes(const MarkerLineBytes& bytes) {
+    if (bytes.longLineFrom < 0) {
+        // A line of ordinary length, whole, which has a marker.
+        Write(bytes.data, bytes.size, true);
+        LineEnd(true);
+        return;
+    }
     if (!bytes.marker) {
         m_held += bytes.size;
     } else {
         if (m_held > 0)
             CopyHeldBytes(bytes.longLineFrom);
-        Write(bytes.data, bytes.size, bytes.longLineFrom < 0);
+        Write(bytes.data, bytes.size);
     }
-    if (!bytes.lineEnds)
-        return;
-    if (bytes.marker && m_skip > 0)
+    if (bytes.lineEnds)
+        LineEnd(bytes.marker);
+}
+
+void MarkerLineCopy::LineEnd(bool hadMarker) {
+    if (hadMarker && m_skip > 0)
         --m_skip;
-    else if (bytes.marker && m_ok && m_copied)
+    else if (hadMarker && m_ok && m_copied)
         m_copied(m_digest);
     m_held = 0;
     m_digest = LineDigest{};

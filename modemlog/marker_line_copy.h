@@ -25,6 +25,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    void LineEnd(bool hadMarker);
     void CopyHeldBytes(int64_t from);
     // `wholeLine`: the bytes are one line, its LF their last byte.
     void Write(const char* data, size_t size, bool wholeLine = false);
