@@ -2,22 +2,21 @@
 
 #include <algorithm>
 
-void MarkerLineCopy::Bytes(const MarkerLineBytes& bytes) {
-    if (bytes.longLineFrom < 0) {
-        // A line of ordinary length, whole, which has a marker.
-        Write(bytes.data, bytes.size, true);
-        LineEnd(true);
-        return;
-    }
-    if (!bytes.marker) {
-        m_held += bytes.size;
+void MarkerLineCopy::Line(const char* data, size_t size) {
+    Write(data, size, true);
+    LineEnd(true);
+}
+
+void MarkerLineCopy::Part(const LongLinePart& part) {
+    if (!part.marker) {
+        m_held += part.size;
     } else {
         if (m_held > 0)
-            CopyHeldBytes(bytes.longLineFrom);
-        Write(bytes.data, bytes.size);
+            CopyHeldBytes(part.lineFrom);
+        Write(part.data, part.size);
     }
-    if (bytes.lineEnds)
-        LineEnd(bytes.marker);
+    if (part.lineEnds)
+        LineEnd(part.marker);
 }
 
 void MarkerLineCopy::LineEnd(bool hadMarker) {
@@ -46,6 +45,5 @@ void MarkerLineCopy::CopyHeldBytes(int64_t from) {
         at += static_cast<int64_t>(n);
         m_held -= n;
     }
-    m_ok = m_ok && from >= 0;
     m_held = 0;
 }

@@ -20,7 +20,8 @@ public:
     MarkerLineCopy(TextStream& log, TextStream& out, Copied copied = {}, int64_t skip = 0)
         : m_log(log), m_out(out), m_copied(std::move(copied)), m_skip(skip) {}
 
-    void Bytes(const MarkerLineBytes& bytes) override;
+    void Line(const char* data, size_t size) override;
+    void Part(const LongLinePart& part) override;
 
     bool ok() const { return m_ok; }
 

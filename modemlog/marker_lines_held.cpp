@@ -22,11 +22,16 @@ public:
     explicit MarkerLineDigests(std::function<void(const LineDigest&)> each)
         : m_each(std::move(each)) {}
 
-    void Bytes(const MarkerLineBytes& bytes) override {
-        m_digest.Add(bytes.data, bytes.size);
-        if (!bytes.lineEnds)
+    void Line(const char* data, size_t size) override {
+        m_digest.Add(data, size);
+        m_each(m_digest);
+        m_digest = LineDigest{};
+    }
+    void Part(const LongLinePart& part) override {
+        m_digest.Add(part.data, part.size);
+        if (!part.lineEnds)
             return;
-        if (bytes.marker)
+        if (part.marker)
             m_each(m_digest);
         m_digest = LineDigest{};
     }

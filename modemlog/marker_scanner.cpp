@@ -34,13 +34,14 @@ public:
     MonthFilter* filter() const { return m_filter; }
     // A line of one piece, which has passed the filter.
     void WholeLine(const char* piece, size_t size, unsigned kinds) {
-        m_visitor.Piece(MarkerPiece{piece, size, kinds});
+        m_visitor.Piece(MarkerPiece{piece, unsigned(size), kinds});
     }
     void Piece(const char* piece, unsigned kinds) {
         if (!m_filter || m_filter->MayCount(piece))
             m_visitor.Piece(MarkerPiece{piece, 0, kinds});
     }
-    void Bytes(const MarkerLineBytes&) {}
+    void Line(const char*, size_t) {}
+    void Part(const LongLinePart&) {}
 
 private:
     MarkerVisitor& m_visitor;
@@ -52,11 +53,10 @@ public:
     explicit LineSink(MarkerLineVisitor& visitor) : m_visitor(visitor) {}
 
     MonthFilter* filter() const { return nullptr; }
-    void WholeLine(const char* line, size_t size, unsigned) {
-        m_visitor.Bytes(MarkerLineBytes{line, size, true, true, -1});
-    }
+    void WholeLine(const char* line, size_t size, unsigned) { m_visitor.Line(line, size); }
     void Piece(const char*, unsigned) {}
-    void Bytes(const MarkerLineBytes& bytes) { m_visitor.Bytes(bytes); }
+    void Line(const char* line, size_t size) { m_visitor.Line(line, size); }
+    void Part(const LongLinePart& part) { m_visitor.Part(part); }
 
 private:
     MarkerLineVisitor& m_visitor;
@@ -216,7 +216,7 @@ private:
             m_openLineFrom = m_bufferOffset;
         m_openLine = true;
         TestPieces(buf, usable);
-        m_sink.Bytes(MarkerLineBytes{buf, usable, m_openLineHadMarker, false, m_openLineFrom});
+        m_sink.Part(LongLinePart{buf, usable, m_openLineHadMarker, false, m_openLineFrom});
         std::memmove(buf, buf + usable, have - usable);
         m_bufferOffset += static_cast<int64_t>(usable);
         return have - usable;
@@ -233,9 +233,10 @@ private:
             size = m_line.size();
         }
         const bool hadMarker = TestPieces(p, size) || m_openLineHadMarker;
-        if (m_openLine || hadMarker)
-            m_sink.Bytes(
-                MarkerLineBytes{p, size, hadMarker, true, m_openLine ? m_openLineFrom : -1});
+        if (m_openLine)
+            m_sink.Part(LongLinePart{p, size, hadMarker, true, m_openLineFrom});
+        else if (hadMarker)
+            m_sink.Line(p, size);
         m_openLine = false;
         m_openLineHadMarker = false;
     }

@@ -24,7 +24,7 @@ std::vector<Period> ScanPeriods(TextStream& log, const std::vector<ScanPeriod>& 
                 m_periods.emplace_back(p.start, p.end);
         }
 
-        void Piece(const MarkerPiece& piece) override {
+        void Piece(MarkerPiece piece) override {
             const TimeValue t = piece.lineSize ? m_clock.Convert(piece.text, piece.lineSize)
                                                : m_converter.Convert(LogTimeFields(piece.text));
             for (Period& period : m_periods)

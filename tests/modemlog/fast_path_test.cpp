@@ -264,12 +264,16 @@ class CompactionText : public MarkerLineVisitor {
 public:
     explicit CompactionText(std::function<void()> first) : m_first(std::move(first)) {}
 
-    void Bytes(const MarkerLineBytes& bytes) override {
-        m_line.append(bytes.data, bytes.size);
-        if (!bytes.lineEnds)
+    void Line(const char* data, size_t size) override {
+        First();
+        m_text.append(data, size - 1).append("\r\n");
+    }
+    void Part(const LongLinePart& part) override {
+        m_line.append(part.data, part.size);
+        if (!part.lineEnds)
             return;
         First();
-        if (bytes.marker)
+        if (part.marker)
             m_text.append(m_line, 0, m_line.size() - 1).append("\r\n");
         m_line.clear();
     }
