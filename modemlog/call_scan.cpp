@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modemlog/markers.h"
 #include "modemlog/periods_scan.h"
 
 namespace {
@@ -11,13 +12,13 @@ class PeriodCalls {
 public:
     PeriodCalls(TimeValue start, TimeValue end) : m_start(start), m_end(end), m_from(start) {}
 
-    void Piece(TimeValue t, bool connection, bool session) {
+    void Piece(TimeValue t, unsigned kinds) {
         if (t < m_start || t > m_end)
             return;
-        if (m_state != kOpen && connection) {
+        if (m_state != kOpen && (kinds & kConnectionMarker)) {
             m_from = t;
             m_state = kOpen;
-        } else if (m_state != kClosed && session) {
+        } else if (m_state != kClosed && (kinds & kSessionMarker)) {
             m_calls.push_back(Call{m_from, t, int64_t{t} - m_from, m_state == kInitial, false});
             m_state = kClosed;
         }
@@ -43,10 +44,8 @@ private:
 } // namespace
 
 std::vector<std::vector<Call>> ScanCalls(TextStream& log, const std::vector<ScanPeriod>& periods) {
-    PeriodsScan<PeriodCalls> scan(periods);
-    ScanMarkers(log, scan); // a read error ends it; the stream's Failed() tells
     std::vector<std::vector<Call>> calls;
-    for (PeriodCalls& period : scan.periods())
+    for (PeriodCalls& period : ScanPeriods<PeriodCalls>(log, periods))
         calls.push_back(period.Finish());
     return calls;
 }

@@ -94,7 +94,7 @@ bool CopyLines(TextStream& file, int64_t from, int64_t to, TextStream& out) {
     if (from >= to)
         return true;
     MarkerLineCopy copy(file, out);
-    return file.ReadBetween(from, to) && ScanMarkers(file, copy) && copy.ok() && !out.Failed();
+    return file.ReadBetween(from, to) && ScanMarkerLines(file, copy) && copy.ok() && !out.Failed();
 }
 
 // The file's bytes [from, to) as they are, through a small buffer.
@@ -249,7 +249,7 @@ private:
             m_size = size;
             if (end == m_end && round > 0)
                 break;
-            if (!m_log.ReadBetween(m_end, end) || !ScanMarkers(m_log, copy) || !copy.ok() ||
+            if (!m_log.ReadBetween(m_end, end) || !ScanMarkerLines(m_log, copy) || !copy.ok() ||
                 m_out.Failed())
                 return false;
             m_budget = m_budget < 0 ? std::max(end, kLeastCatchUpBudget) : m_budget - (end - m_end);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "modemlog/log_time.h"
-#include "modemlog/marker_scanner.h"
-#include "modemlog/month_filter.h"
+#include "modemlog/markers.h"
 #include "modemlog/periods_scan.h"
 
 namespace {
@@ -15,13 +13,13 @@ class PeriodTotal {
 public:
     PeriodTotal(TimeValue start, TimeValue end) : m_start(start), m_end(end), m_from(start) {}
 
-    void Piece(TimeValue t, bool connection, bool session) {
+    void Piece(TimeValue t, unsigned kinds) {
         if (t < m_start || t > m_end)
             return;
-        if (m_state != kOpen && connection) {
+        if (m_state != kOpen && (kinds & kConnectionMarker)) {
             m_from = t;
             m_state = kOpen;
-        } else if (m_state != kClosed && session) {
+        } else if (m_state != kClosed && (kinds & kSessionMarker)) {
             m_total += int64_t{t} - m_from;
             m_state = kClosed;
         }
@@ -41,49 +39,15 @@ private:
     int64_t m_total = 0;
 };
 
-// Only pieces with a marker can change a total, so it is fed those alone.
-class ConnectionTotal : public MarkerVisitor {
-public:
-    ConnectionTotal(TimeValue start, TimeValue end)
-        : m_total(start, end), m_converter(start, end), m_clock(m_converter),
-          m_filter(m_converter) {}
-
-    void Piece(const char* piece, bool connection, bool session) override {
-        if (m_filter.MayCount(piece))
-            Count(LogTimeFields(piece), connection, session);
-    }
-    void WholeLine(const char* piece, size_t size, bool connection, bool session) override {
-        m_total.Piece(m_clock.Convert(piece, size), connection, session);
-    }
-    MonthFilter* PieceFilter() override { return &m_filter; }
-
-    int64_t Total() const { return m_total.Total(); }
-
-private:
-    // Out of line, so that the far more frequent pieces of far months take no stack frame.
-    __attribute__((noinline)) void Count(const struct tm& stamp, bool connection, bool session) {
-        m_total.Piece(m_converter.Convert(stamp), connection, session);
-    }
-
-    PeriodTotal m_total;
-    TimeValueConverter m_converter; // ParseLogTime's value within the period, looked up once a day
-    LogClock m_clock;
-    MonthFilter m_filter;
-};
-
 } // namespace
 
 int64_t ScanConnectionTime(TextStream& log, TimeValue start, TimeValue end) {
-    ConnectionTotal total(start, end);
-    ScanMarkers(log, total); // a read error ends it; the stream's Failed() tells
-    return total.Total();
+    return ScanPeriods<PeriodTotal>(log, {ScanPeriod{start, end}})[0].Total();
 }
 
 std::vector<int64_t> ScanConnectionTimes(TextStream& log, const std::vector<ScanPeriod>& periods) {
-    PeriodsScan<PeriodTotal> scan(periods);
-    ScanMarkers(log, scan);
     std::vector<int64_t> totals;
-    for (const PeriodTotal& total : scan.periods())
+    for (const PeriodTotal& total : ScanPeriods<PeriodTotal>(log, periods))
         totals.push_back(total.Total());
     return totals;
 }

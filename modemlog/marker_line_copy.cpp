@@ -2,27 +2,21 @@
 
 #include <algorithm>
 
-void MarkerLineCopy::Piece(const char*, bool, bool) {
-    m_lineHasMarker = true;
-}
-
-void MarkerLineCopy::WholeLine(const char* piece, size_t size, bool, bool) {
-    Write(piece, size, true);
+void MarkerLineCopy::Line(const char* data, size_t size) {
+    Write(data, size, true);
     LineEnd(true);
 }
 
-void MarkerLineCopy::LongLineStart(int64_t offset) {
-    m_heldFrom = offset;
-}
-
-void MarkerLineCopy::LineBytes(const char* data, size_t size) {
-    if (!m_lineHasMarker) {
-        m_held += size;
-        return;
+void MarkerLineCopy::Part(const LongLinePart& part) {
+    if (!part.marker) {
+        m_held += part.size;
+    } else {
+        if (m_held > 0)
+            CopyHeldBytes(part.lineFrom);
+        Write(part.data, part.size);
     }
-    if (m_held > 0)
-        CopyHeldBytes();
-    Write(data, size);
+    if (part.lineEnds)
+        LineEnd(part.marker);
 }
 
 void MarkerLineCopy::LineEnd(bool hadMarker) {
@@ -30,8 +24,6 @@ void MarkerLineCopy::LineEnd(bool hadMarker) {
         --m_skip;
     else if (hadMarker && m_ok && m_copied)
         m_copied(m_digest);
-    m_lineHasMarker = false;
-    m_heldFrom = -1;
     m_held = 0;
     m_digest = LineDigest{};
 }
@@ -43,9 +35,9 @@ void MarkerLineCopy::Write(const char* data, size_t size, bool wholeLine) {
 }
 
 // A long line holds no LF before its end, so its bytes on disk are its text-mode bytes.
-void MarkerLineCopy::CopyHeldBytes() {
+void MarkerLineCopy::CopyHeldBytes(int64_t from) {
     char buffer[64 * 1024];
-    for (int64_t at = m_heldFrom; m_ok && m_held > 0;) {
+    for (int64_t at = from; m_ok && m_held > 0;) {
         const size_t n = m_log.ReadAt(at, buffer, std::min(sizeof buffer, m_held));
         m_ok = n > 0;
         if (m_ok)
@@ -53,6 +45,5 @@ void MarkerLineCopy::CopyHeldBytes() {
         at += static_cast<int64_t>(n);
         m_held -= n;
     }
-    m_ok = m_ok && m_heldFrom >= 0;
     m_held = 0;
 }

@@ -13,23 +13,21 @@
 // over. Of a line too long to be judged at once nothing is written until a marker turns up in it;
 // the part before is then read again from the log, so that a long line without one never takes
 // disk space.
-class MarkerLineCopy : public MarkerVisitor {
+class MarkerLineCopy : public MarkerLineVisitor {
 public:
     using Copied = std::function<void(const LineDigest&)>;
 
     MarkerLineCopy(TextStream& log, TextStream& out, Copied copied = {}, int64_t skip = 0)
         : m_log(log), m_out(out), m_copied(std::move(copied)), m_skip(skip) {}
 
-    void Piece(const char*, bool, bool) override;
-    void WholeLine(const char* piece, size_t size, bool, bool) override;
-    void LongLineStart(int64_t offset) override;
-    void LineBytes(const char* data, size_t size) override;
-    void LineEnd(bool hadMarker) override;
+    void Line(const char* data, size_t size) override;
+    void Part(const LongLinePart& part) override;
 
     bool ok() const { return m_ok; }
 
 private:
-    void CopyHeldBytes();
+    void LineEnd(bool hadMarker);
+    void CopyHeldBytes(int64_t from);
     // `wholeLine`: the bytes are one line, its LF their last byte.
     void Write(const char* data, size_t size, bool wholeLine = false);
 
@@ -37,9 +35,7 @@ private:
     TextStream& m_out;
     Copied m_copied;
     int64_t m_skip;
-    bool m_lineHasMarker = false;
-    int64_t m_heldFrom = -1;
-    size_t m_held = 0;
+    size_t m_held = 0; // bytes of the line before its first marker, not yet copied
     LineDigest m_digest;
     bool m_ok = true;
 };

@@ -17,15 +17,21 @@ struct DigestHash {
 };
 
 // The digest of every marker line, in file order, as copying it would write it.
-class MarkerLineDigests : public MarkerVisitor {
+class MarkerLineDigests : public MarkerLineVisitor {
 public:
     explicit MarkerLineDigests(std::function<void(const LineDigest&)> each)
         : m_each(std::move(each)) {}
 
-    void Piece(const char*, bool, bool) override {}
-    void LineBytes(const char* data, size_t size) override { m_digest.Add(data, size); }
-    void LineEnd(bool hadMarker) override {
-        if (hadMarker)
+    void Line(const char* data, size_t size) override {
+        m_digest.Add(data, size);
+        m_each(m_digest);
+        m_digest = LineDigest{};
+    }
+    void Part(const LongLinePart& part) override {
+        m_digest.Add(part.data, part.size);
+        if (!part.lineEnds)
+            return;
+        if (part.marker)
             m_each(m_digest);
         m_digest = LineDigest{};
     }
@@ -35,10 +41,10 @@ private:
     LineDigest m_digest;
 };
 
-bool ScanFinishedLines(TextStream& file, MarkerVisitor& visitor) {
+bool ScanFinishedLines(TextStream& file, MarkerLineVisitor& visitor) {
     const int64_t size = file.Length();
     const int64_t end = size < 0 ? -1 : LastLineEnd(file, 0, size);
-    return end >= 0 && file.ReadBetween(0, end) && ScanMarkers(file, visitor);
+    return end >= 0 && file.ReadBetween(0, end) && ScanMarkerLines(file, visitor);
 }
 
 } // namespace

@@ -27,10 +27,46 @@ constexpr size_t kSpareBytes = kMarkerSearchSlack;
 constexpr int64_t kMapFrom = 1 << 20;
 constexpr int64_t kWindowBytes = 4 << 20;
 
-class Scanner {
+// What the scan hands on to each kind of visitor, in calls that the compiler puts in line: the
+// scan is compiled once for each, so that a marker line costs one call of the visitor.
+class PieceSink {
 public:
-    Scanner(TextStream& log, MarkerVisitor& visitor)
-        : m_log(log), m_visitor(visitor), m_filter(visitor.PieceFilter()) {}
+    PieceSink(MarkerVisitor& visitor, MonthFilter* filter) : m_visitor(visitor), m_filter(filter) {}
+
+    MonthFilter* filter() const { return m_filter; }
+    // A line of one piece, which has passed the filter.
+    void WholeLine(const char* piece, size_t size, unsigned kinds) {
+        m_visitor.Piece(MarkerPiece{piece, unsigned(size), kinds});
+    }
+    void Piece(const char* piece, unsigned kinds) {
+        if (!m_filter || m_filter->MayCount(piece))
+            m_visitor.Piece(MarkerPiece{piece, 0, kinds});
+    }
+    void Line(const char*, size_t) {}
+    void Part(const LongLinePart&) {}
+
+private:
+    MarkerVisitor& m_visitor;
+    MonthFilter* const m_filter;
+};
+
+class LineSink {
+public:
+    explicit LineSink(MarkerLineVisitor& visitor) : m_visitor(visitor) {}
+
+    MonthFilter* filter() const { return nullptr; }
+    void WholeLine(const char* line, size_t size, unsigned) { m_visitor.Line(line, size); }
+    void Piece(const char*, unsigned) {}
+    void Line(const char* line, size_t size) { m_visitor.Line(line, size); }
+    void Part(const LongLinePart& part) { m_visitor.Part(part); }
+
+private:
+    MarkerLineVisitor& m_visitor;
+};
+
+template <class Sink> class Scanner {
+public:
+    Scanner(TextStream& log, Sink sink) : m_log(log), m_sink(sink), m_filter(sink.filter()) {}
 
     bool Run() {
         std::unique_ptr<char[]> buffer(new char[kBlockBytes + kSpareBytes]());
@@ -107,11 +143,8 @@ private:
             if (handed > 0 && batch.lines[handed - 1].unjudged &&
                 !m_filter->MayCount(batch.pieces[handed - 1]))
                 --handed;
-            for (size_t i = 0; i < handed; ++i) {
-                const unsigned kinds = batch.lines[i].kinds;
-                m_visitor.WholeLine(batch.pieces[i], batch.sizes[i], kinds & kConnectionMarker,
-                                    kinds & kSessionMarker);
-            }
+            for (size_t i = 0; i < handed; ++i)
+                m_sink.WholeLine(batch.pieces[i], batch.sizes[i], batch.lines[i].kinds);
             if (batch.copied < batch.found) {
                 // A line that is not one piece goes piece by piece, from a copy of its own; one
                 // longer than a block is left to the reads, which stream it.
@@ -171,8 +204,7 @@ private:
         const char lastByte = *lineEnd, afterByte = lineEnd[1];
         *lineEnd = '\n';
         lineEnd[1] = '\0';
-        const unsigned kinds = line.kinds;
-        m_visitor.WholeLine(begin, size, kinds & kConnectionMarker, kinds & kSessionMarker);
+        m_sink.WholeLine(begin, size, line.kinds);
         *lineEnd = lastByte;
         lineEnd[1] = afterByte;
     }
@@ -183,10 +215,10 @@ private:
         size_t usable = have - (buf[have - 1] == '\r' ? 1 : 0);
         usable -= usable % kPieceBytes;
         if (!m_openLine)
-            m_visitor.LongLineStart(m_bufferOffset);
+            m_openLineFrom = m_bufferOffset;
         m_openLine = true;
         TestPieces(buf, usable);
-        m_visitor.LineBytes(buf, usable);
+        m_sink.Part(LongLinePart{buf, usable, m_openLineHadMarker, false, m_openLineFrom});
         std::memmove(buf, buf + usable, have - usable);
         m_bufferOffset += static_cast<int64_t>(usable);
         return have - usable;
@@ -203,10 +235,10 @@ private:
             size = text.size();
         }
         const bool hadMarker = TestPieces(p, size) || m_openLineHadMarker;
-        if (m_openLine || hadMarker) {
-            m_visitor.LineBytes(p, size);
-            m_visitor.LineEnd(hadMarker);
-        }
+        if (m_openLine)
+            m_sink.Part(LongLinePart{p, size, hadMarker, true, m_openLineFrom});
+        else if (hadMarker)
+            m_sink.Line(p, size);
         m_openLine = false;
         m_openLineHadMarker = false;
     }
@@ -218,10 +250,10 @@ private:
             char piece[kPieceBytes + 1];
             std::memcpy(piece, p + at, n);
             piece[n] = '\0';
-            const bool connection = HasConnectionMarker(piece);
-            const bool session = HasSessionMarker(piece);
-            if (connection || session) {
-                m_visitor.Piece(piece, connection, session);
+            const unsigned kinds = (HasConnectionMarker(piece) ? kConnectionMarker : 0u) |
+                                   (HasSessionMarker(piece) ? kSessionMarker : 0u);
+            if (kinds) {
+                m_sink.Piece(piece, kinds);
                 any = true;
             }
         }
@@ -230,10 +262,11 @@ private:
     }
 
     TextStream& m_log;
-    MarkerVisitor& m_visitor;
+    Sink m_sink;
     MonthFilter* const m_filter;
     bool m_openLine = false; // the current line began in an earlier block
     bool m_openLineHadMarker = false;
+    int64_t m_openLineFrom = -1; // where in the file it begins
     std::string m_line;
     std::string m_long;         // a marker line of a mapped window that is not one piece
     MarkerPieces m_batch;       // a mapped window's marker lines, copied out of it
@@ -242,6 +275,10 @@ private:
 
 } // namespace
 
-bool ScanMarkers(TextStream& log, MarkerVisitor& visitor) {
-    return Scanner(log, visitor).Run();
+bool ScanMarkers(TextStream& log, MarkerVisitor& visitor, MonthFilter* filter) {
+    return Scanner<PieceSink>(log, PieceSink(visitor, filter)).Run();
+}
+
+bool ScanMarkerLines(TextStream& log, MarkerLineVisitor& visitor) {
+    return Scanner<LineSink>(log, LineSink(visitor)).Run();
 }

@@ -260,19 +260,20 @@ TEST(FastPath, ALogCutShortByAnotherProgramWhileSearchedCountsWhatIsLeft) {
 }
 
 // The marker lines handed on, as compaction writes them; before the first, `first` runs once.
-class CompactionText : public MarkerVisitor {
+class CompactionText : public MarkerLineVisitor {
 public:
     explicit CompactionText(std::function<void()> first) : m_first(std::move(first)) {}
 
-    void Piece(const char*, bool, bool) override {}
-    void WholeLine(const char* piece, size_t size, bool, bool) override {
+    void Line(const char* data, size_t size) override {
         First();
-        m_text.append(piece, size - 1).append("\r\n");
+        m_text.append(data, size - 1).append("\r\n");
     }
-    void LineBytes(const char* data, size_t size) override { m_line.append(data, size); }
-    void LineEnd(bool hadMarker) override {
+    void Part(const LongLinePart& part) override {
+        m_line.append(part.data, part.size);
+        if (!part.lineEnds)
+            return;
         First();
-        if (hadMarker)
+        if (part.marker)
             m_text.append(m_line, 0, m_line.size() - 1).append("\r\n");
         m_line.clear();
     }
@@ -305,7 +306,7 @@ TEST(FastPath, ALogCutShortWhileItsWindowIsHandedOnGivesWhatIsLeft) {
     });
     TextStream stream;
     ASSERT_TRUE(stream.Open(path, "rt"));
-    EXPECT_TRUE(ScanMarkers(stream, copy));
+    EXPECT_TRUE(ScanMarkerLines(stream, copy));
     ASSERT_TRUE(cut);
     std::string expected;
     ASSERT_TRUE(ReferenceCompaction(left, &expected));
