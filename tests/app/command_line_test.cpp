@@ -98,7 +98,7 @@ std::string WithoutReason(const std::string& err) {
 void ExpectResult(const ChildResult& got, const Expected& want) {
     ASSERT_TRUE(got.started);
     EXPECT_FALSE(got.timedOut);
-    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.status, want.status) << EndOf(got);
     EXPECT_EQ(got.out, want.out);
     EXPECT_EQ(WithoutReason(got.err), want.err);
 }
@@ -115,7 +115,7 @@ Expected Failure(const char* message) {
 
 // The one JSON object that a command printed, ended by one line end; empty where it printed none.
 QJsonObject ParsedJson(const ChildResult& got) {
-    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.status, 0) << EndOf(got);
     EXPECT_EQ(got.err, "");
     EXPECT_TRUE(got.out.ends_with("}\n")) << got.out;
     QJsonParseError error;

@@ -1,5 +1,7 @@
 #include "support/child_process.h"
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -87,5 +89,17 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std
     waitpid(pid, &status, 0);
     if (!result.timedOut && WIFEXITED(status))
         result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
     return result;
+}
+
+std::string EndOf(const ChildResult& child) {
+    if (!child.started)
+        return "it did not start";
+    if (child.timedOut)
+        return "it was killed when its time was up";
+    if (child.signal != 0)
+        return std::string("it was ended by ") + strsignal(child.signal);
+    return "it exited with " + std::to_string(child.status);
 }
