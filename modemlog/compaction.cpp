@@ -177,12 +177,13 @@ private:
     // Either goes only where its marker lines are all in the log or in the backup.
     bool LeftoverIsStale() {
         TextStream leftover, backup;
-        bool inLog = false, inBackup = false;
-        const bool read = leftover.Open(m_sjis.temporary, "rt") &&
-                          MarkerLinesHeldBy(leftover, m_log, &inLog) &&
-                          (inLog || !backup.Open(m_sjis.backup, "rt") ||
-                           MarkerLinesHeldBy(leftover, backup, &inBackup));
-        return read && (inLog || inBackup);
+        if (!leftover.Open(m_sjis.temporary, "rt"))
+            return false;
+        const std::optional<bool> inLog = MarkerLinesHeldBy(leftover, m_log);
+        if (!inLog || *inLog)
+            return inLog.value_or(false);
+        return backup.Open(m_sjis.backup, "rt") &&
+               MarkerLinesHeldBy(leftover, backup).value_or(false);
     }
 
     // A backup that is the log itself (a second name of it) holds nothing the log does not.
@@ -227,8 +228,7 @@ private:
                 return false;
             line.push_back({&m_log, late.logResume, m_end});
         }
-        bool copied;
-        return CopyJoinedLine(line, !late.joined, m_out, &copied);
+        return CopyJoinedLine(line, !late.joined, m_out);
     }
 
     // Reads the log on from where the last round ended to its last line end, for `rounds` rounds

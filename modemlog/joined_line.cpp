@@ -63,13 +63,11 @@ private:
 
 } // namespace
 
-bool CopyJoinedLine(const std::vector<ByteRange>& ranges, bool addLineEnd, TextStream& out,
-                    bool* copied) {
+bool CopyJoinedLine(const std::vector<ByteRange>& ranges, bool addLineEnd, TextStream& out) {
     PieceTest test;
     if (!ReadTextMode(ranges, [&](std::string_view text) { return test.Add(text); }))
         return false;
-    *copied = test.Finish();
-    if (!*copied)
+    if (!test.Finish())
         return true;
     // A CR that was to be the first half of a CR LF keeps its place before the line end given.
     bool lastWasCr = false;

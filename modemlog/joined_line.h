@@ -13,7 +13,6 @@ struct ByteRange {
 
 // A line whose bytes lie in several ranges, one after the other, ending in its LF, or in none where
 // `addLineEnd` gives it one: written to `out` whole, in text mode, where one of the pieces that
-// fgets would cut it into carries a marker. `*copied` says whether it was. Reads through a small
-// buffer, however long the line. False on a read or write error.
-bool CopyJoinedLine(const std::vector<ByteRange>& ranges, bool addLineEnd, TextStream& out,
-                    bool* copied);
+// fgets would cut it into carries a marker. Reads through a small buffer, however long the line.
+// False on a read or write error.
+bool CopyJoinedLine(const std::vector<ByteRange>& ranges, bool addLineEnd, TextStream& out);

@@ -49,12 +49,14 @@ bool ScanFinishedLines(TextStream& file, MarkerLineVisitor& visitor) {
 
 } // namespace
 
-bool MarkerLinesHeldBy(TextStream& file, TextStream& log, bool* held) {
+std::optional<bool> MarkerLinesHeldBy(TextStream& file, TextStream& log) {
     std::unordered_set<LineDigest, DigestHash> lines;
     MarkerLineDigests collect([&](const LineDigest& d) { lines.insert(d); });
     if (!ScanFinishedLines(log, collect))
-        return false;
-    *held = true;
-    MarkerLineDigests check([&](const LineDigest& d) { *held = *held && lines.contains(d); });
-    return ScanFinishedLines(file, check);
+        return std::nullopt;
+    bool held = true;
+    MarkerLineDigests check([&](const LineDigest& d) { held = held && lines.contains(d); });
+    if (!ScanFinishedLines(file, check))
+        return std::nullopt;
+    return held;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/text_stream.h"
 
-// Whether each marker line among the finished lines of `file` is a line of `log` too. False on a
+// Whether each marker line among the finished lines of `file` is a line of `log` too; nothing on a
 // read error.
-bool MarkerLinesHeldBy(TextStream& file, TextStream& log, bool* held);
+std::optional<bool> MarkerLinesHeldBy(TextStream& file, TextStream& log);
