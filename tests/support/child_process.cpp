@@ -50,6 +50,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std
     if (spawned != 0) {
         close(out[0]);
         close(err[0]);
+        result.spawnError = spawned;
         return result;
     }
     result.started = true;
@@ -96,7 +97,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std
 
 std::string EndOf(const ChildResult& child) {
     if (!child.started)
-        return "it did not start";
+        return std::string("it did not start: ") + strerror(child.spawnError);
     if (child.timedOut)
         return "it was killed when its time was up";
     if (child.signal != 0)

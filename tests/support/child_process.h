@@ -5,6 +5,7 @@
 
 struct ChildResult {
     bool started = false;
+    int spawnError = 0;    // why it did not start
     bool timedOut = false; // killed after the time allowed
     int status = -1;       // exit status, or -1 when it did not exit by itself
     int signal = 0;        // the signal that ended it, where one did
