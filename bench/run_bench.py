@@ -113,10 +113,14 @@ def main():
                         help="comma-separated: " + ", ".join(SHAPES))
     parser.add_argument("--cache", default=",".join(CACHE_STATES),
                         help="comma-separated: " + ", ".join(CACHE_STATES))
+    parser.add_argument("--baseline", help="build directory of another version, timed in the "
+                        "same rounds: its scan and compaction beside this one's")
     parser.add_argument("sizes", nargs="*", default=list(SIZES))
     args = parser.parse_args()
 
     tool = os.path.join(args.build, "bench", "bench_tool")
+    base_tool = args.baseline and os.path.join(args.baseline, "bench", "bench_tool")
+    compared = ("month", "year", "report", "compact")
     make_log = os.path.join(args.build, "bench", "make_log")
     os.makedirs(args.data, exist_ok=True)
     markers = os.path.join(args.data, "markers.sjis")
@@ -177,7 +181,7 @@ def main():
         printed = os.path.join(args.data, "stdout.txt")
         # grep's and cat's output lands in the log's own directory, as the compacted log does.
         copied = os.path.join(work_dir, "copy.txt")
-        seconds, peak = measure({
+        commands = {
             "read": (["dd", f"if={log}", "of=/dev/null", "bs=64k", "status=none"], printed, None,
                      None),
             "result+fsync": (["dd", f"if={result}", f"of={copied}", "bs=1M", "conv=fsync",
@@ -194,7 +198,16 @@ def main():
             # Compaction makes its result durable before it replaces the log; so does this.
             "cat+fsync": (["dd", f"if={log}", f"of={copied}", "bs=1M", "conv=fsync",
                            "status=none"], printed, None, None),
-        }, args.runs * (5 if SIZES[size] <= 1 << 20 else 1))
+        }
+        if base_tool:
+            for period in (["1998", "6"], ["1998"]):
+                if output_of([base_tool, "calc", log, *period]) != output_of(
+                        [tool, "calc", log, *period]):
+                    sys.exit(f"{name} {period}: the baseline's calc differs")
+            for command in compared:
+                argv, out_path, prepare, env = commands[command]
+                commands[command + "@base"] = ([base_tool, *argv[1:]], out_path, prepare, env)
+        seconds, peak = measure(commands, args.runs * (5 if SIZES[size] <= 1 << 20 else 1))
         rows.append((name, seconds, max(peak["month"], peak["year"]), peak["compact"],
                      peak["report"]))
         shutil.rmtree(work_dir, ignore_errors=True)
@@ -241,6 +254,19 @@ def main():
         s = {command: statistics.median(t) for command, t in times.items()}
         print(f"{name:>20} {s['calls']:8.4f} {s['calls'] / s['year']:6.2f} "
               f"{spread(ratio(times, 'calls', ['read'])):>14}")
+    if base_tool:
+        print()
+        print("this build beside the baseline, timed in the same rounds: each one's ratio to the "
+              "floor (the read; for compact the read plus the result's write and sync), and "
+              "this/baseline, as the median of the rounds with their lowest and highest")
+        print(f"{'log':>20} {'command':>8} {'/floor':>14} {'base /floor':>14} {'this/base':>14}")
+        for name, times, _, _, _ in rows:
+            for command in compared:
+                floor = ["read", "result+fsync"] if command == "compact" else ["read"]
+                base = command + "@base"
+                print(f"{name:>20} {command:>8} {spread(ratio(times, command, floor)):>14} "
+                      f"{spread(ratio(times, base, floor)):>14} "
+                      f"{spread(ratio(times, command, [base])):>14}")
     print("results equal to the plain fgets-and-strstr reading on every log")
 
 
