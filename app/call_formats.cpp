@@ -1,24 +1,15 @@
 #include "app/call_formats.h"
 
 #include <QJsonArray>
-#include <algorithm>
 #include <vector>
 
+#include "app/aligned_table.h"
 #include "app/report_formats.h"
 #include "modemlog/messages.h"
 #include "modemlog/standard_reading.h"
 
-namespace {
-
-std::string Pad(const std::string& text, size_t width, bool right) {
-    const std::string blanks(text.size() < width ? width - text.size() : 0, ' ');
-    return right ? blanks + text : text + blanks;
-}
-
-} // namespace
-
 std::string CallsTable(const CallList& list, const Tariff* tariff) {
-    std::vector<std::vector<std::string>> cells;
+    TableCells cells;
     cells.push_back({kCallStartHeader, kCallEndHeader, kTotalHeader, kCutHeader});
     if (tariff)
         cells.back().insert(cells.back().end(), {kChargedHeader, kUnitsHeader, kYenHeader});
@@ -43,19 +34,7 @@ std::string CallsTable(const CallList& list, const Tariff* tariff) {
             cells.back().end(),
             {DurationText(sum.chargedSeconds), std::to_string(sum.units), std::to_string(sum.yen)});
     // The mark is left-aligned and may be empty; every other cell after the dates is a number.
-    std::vector<size_t> widths(cells[0].size());
-    for (const auto& line : cells)
-        for (size_t i = 0; i < line.size(); ++i)
-            widths[i] = std::max(widths[i], line[i].size());
-    std::string table;
-    for (const auto& line : cells) {
-        for (size_t i = 0; i < line.size(); ++i)
-            table += (i ? "  " : "") + Pad(line[i], widths[i], i >= 2 && i != 3);
-        while (!table.empty() && table.back() == ' ')
-            table.pop_back();
-        table += '\n';
-    }
-    return table;
+    return AlignedTable(cells, [](size_t column) { return column >= 2 && column != 3; });
 }
 
 QJsonObject CallsJson(const CallList& list, const Tariff* tariff) {

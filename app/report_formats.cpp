@@ -1,12 +1,12 @@
 #include "app/report_formats.h"
 
 #include <QJsonArray>
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "app/aligned_table.h"
 #include "app/plan_options.h"
 #include "framework/text_codec.h"
 #include "modemlog/messages.h"
@@ -14,11 +14,6 @@
 #include "platform/civil_date.h"
 
 namespace {
-
-std::string Pad(const std::string& text, size_t width, bool right) {
-    const std::string blanks(text.size() < width ? width - text.size() : 0, ' ');
-    return right ? blanks + text : text + blanks;
-}
 
 std::string CivilDate(int32_t year, int32_t month, int32_t day) {
     int64_t y, m, d;
@@ -39,7 +34,7 @@ QJsonValue Share(int64_t used, int64_t allowance) {
 } // namespace
 
 std::string ReportTable(const YearReport& report, const std::vector<PeriodFigures>* figures) {
-    std::vector<std::vector<std::string>> cells;
+    TableCells cells;
     cells.push_back({kMonthHeader, kPeriodHeader, kTotalHeader});
     if (figures && !figures->empty()) {
         const std::vector<std::string> headers = PlanHeaders(figures->front());
@@ -54,18 +49,7 @@ std::string ReportTable(const YearReport& report, const std::vector<PeriodFigure
             cells.back().insert(cells.back().end(), plan.begin(), plan.end());
         }
     }
-    std::vector<size_t> widths(cells[0].size());
-    for (const auto& line : cells)
-        for (size_t i = 0; i < line.size(); ++i)
-            widths[i] = std::max(widths[i], line[i].size());
-    std::string table;
-    for (const auto& line : cells) {
-        for (size_t i = 0; i < line.size(); ++i)
-            table += (i ? "  " : "") + Pad(line[i], widths[i], i >= 2);
-        while (!table.empty() && table.back() == ' ')
-            table.pop_back();
-        table += '\n';
-    }
+    std::string table = AlignedTable(cells, [](size_t column) { return column >= 2; });
     if (figures) {
         for (size_t r = 0; r < report.rows.size(); ++r) {
             const PeriodFigures& f = (*figures)[r];

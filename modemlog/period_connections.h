@@ -9,8 +9,7 @@
 // The state machine of one period, fed the time value and MarkerKind bits of every marker piece:
 // a connection runs from its established piece, or the period's start, to its statistics piece,
 // or the period's end. Each goes to `Connections::Add(from, to, cutAtStart, cutAtEnd)`.
-template <class Connections>
-class PeriodConnections {
+template <class Connections> class PeriodConnections {
 public:
     PeriodConnections(TimeValue start, TimeValue end) : m_start(start), m_end(end), m_from(start) {}
 
