@@ -16,46 +16,10 @@
 
 namespace {
 
-const char* const kMonthTexts[] = {"1", "2", "3",  "4",  "5",  "6", "7",
-                                   "8", "9", "10", "11", "12", ""};
-
 const char8_t kConnect[] = u8"接続が確立しました。";
 const char8_t kConnectWo[] = u8"接続を確立しました。";
 const char8_t kSession[] = u8"ｾｯｼｮﾝの統計";
 const char8_t kSessionFull[] = u8"セッションの統計";
-
-std::string Line(int year, int month, int day, int hour, int minute, int second,
-                 const char8_t* text) {
-    char stamp[80];
-    std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d:%02d:%02d", month, day, year, hour,
-                  minute, second);
-    return std::string(stamp) + " - " + Sjis(text) + "\r\n";
-}
-
-// Markers at random moments around the year, mostly forward, some far back, with chatter: gives
-// negative calls, repeated markers and calls cut at either end of most periods.
-std::string RandomLog(unsigned seed, int year) {
-    std::mt19937 random(seed);
-    const char8_t* const kTexts[] = {
-        kConnect, kConnectWo, kSession, kSessionFull, u8"ダイヤルしています", kConnect};
-    std::string log;
-    int64_t day = 0;
-    while (day < 560) {
-        day += random() % 4;
-        const int64_t at = day + (random() % 10 == 0 ? -40 : 0);
-        struct tm t = {};
-        t.tm_year = year - 1 - 1900;
-        t.tm_mon = 9;
-        t.tm_mday = 1 + static_cast<int>(at);
-        t.tm_hour = static_cast<int>(random() % 24);
-        t.tm_min = static_cast<int>(random() % 60);
-        t.tm_sec = static_cast<int>(random() % 60);
-        timegm(&t);
-        log += Line(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                    kTexts[random() % std::size(kTexts)]);
-    }
-    return log;
-}
 
 struct RulesCase {
     const char* name;
@@ -123,17 +87,18 @@ TEST_F(CallListTest, SumsEqualCalculateInEveryZoneAndRuleSet) {
     const LogCase kLogs[] = {
         {"empty log", std::string(), "1998"},
         {"sessions across every month edge",
-         Line(1997, 12, 31, 23, 0, 0, kConnect) + Line(1998, 1, 1, 1, 0, 0, kSession) +
-             Line(1998, 1, 31, 22, 0, 0, kConnectWo) + Line(1998, 2, 1, 2, 0, 0, kSessionFull) +
-             Line(1998, 6, 20, 23, 0, 0, kConnect) + Line(1998, 6, 21, 0, 30, 0, kSession) +
-             Line(1998, 12, 31, 23, 59, 0, kConnect) + Line(1999, 1, 1, 0, 1, 0, kSession),
+         LogLine(1997, 12, 31, 23, 0, 0, kConnect) + LogLine(1998, 1, 1, 1, 0, 0, kSession) +
+             LogLine(1998, 1, 31, 22, 0, 0, kConnectWo) +
+             LogLine(1998, 2, 1, 2, 0, 0, kSessionFull) + LogLine(1998, 6, 20, 23, 0, 0, kConnect) +
+             LogLine(1998, 6, 21, 0, 30, 0, kSession) + LogLine(1998, 12, 31, 23, 59, 0, kConnect) +
+             LogLine(1999, 1, 1, 0, 1, 0, kSession),
          "1998"},
-        {"random 1", RandomLog(1, 1998), "1998"},
-        {"random 2", RandomLog(2, 1998), "1998"},
-        {"random leap year", RandomLog(3, 2000), "2000"},
-        {"random about Apia's lost day", RandomLog(7, 2011), "2011"},
-        {"random near 2038", RandomLog(4, 2037), "2037"},
-        {"random near 1970", RandomLog(5, 1970), "1970"},
+        {"random 1", RandomYearLog(1, 1998), "1998"},
+        {"random 2", RandomYearLog(2, 1998), "1998"},
+        {"random leap year", RandomYearLog(3, 2000), "2000"},
+        {"random about Apia's lost day", RandomYearLog(7, 2011), "2011"},
+        {"random near 2038", RandomYearLog(4, 2037), "2037"},
+        {"random near 1970", RandomYearLog(5, 1970), "1970"},
     };
     for (const char* zone :
          {"Asia/Tokyo", "UTC", "America/New_York", "Pacific/Apia", "Australia/Lord_Howe"}) {
@@ -175,27 +140,28 @@ TEST_F(CallListTest, EachCallAsTheStateMachineAddsIt) {
     };
     const Case kCases[] = {
         {"the worked example: cut at the start, a repeated connection, cut at the end",
-         Line(1998, 5, 31, 23, 50, 0, kConnect) + Line(1998, 6, 1, 0, 20, 0, kSession) +
-             Line(1998, 6, 10, 21, 0, 0, kConnectWo) + Line(1998, 6, 10, 21, 5, 0, kConnect) +
-             Line(1998, 6, 10, 22, 30, 15, kSessionFull) + Line(1998, 6, 10, 22, 30, 16, kSession) +
-             Line(1998, 6, 30, 23, 0, 0, kConnect) + Line(1998, 7, 1, 0, 40, 0, kSessionFull),
+         LogLine(1998, 5, 31, 23, 50, 0, kConnect) + LogLine(1998, 6, 1, 0, 20, 0, kSession) +
+             LogLine(1998, 6, 10, 21, 0, 0, kConnectWo) + LogLine(1998, 6, 10, 21, 5, 0, kConnect) +
+             LogLine(1998, 6, 10, 22, 30, 15, kSessionFull) +
+             LogLine(1998, 6, 10, 22, 30, 16, kSession) + LogLine(1998, 6, 30, 23, 0, 0, kConnect) +
+             LogLine(1998, 7, 1, 0, 40, 0, kSessionFull),
          {{S, at(1, 0, 20, 0), 1200, true, false},
           {at(10, 21, 0, 0), at(10, 22, 30, 15), 5415, false, false},
           {at(30, 23, 0, 0), E, 3599, false, true}}},
         {"a session line stamped before its connection line",
-         Line(1998, 6, 10, 12, 0, 0, kConnect) + Line(1998, 6, 10, 11, 0, 0, kSession),
+         LogLine(1998, 6, 10, 12, 0, 0, kConnect) + LogLine(1998, 6, 10, 11, 0, 0, kSession),
          {{at(10, 12, 0, 0), at(10, 11, 0, 0), -3600, false, false}}},
         {"bounds belong to the period",
-         Line(1998, 6, 1, 0, 0, 0, kConnect) + Line(1998, 6, 30, 23, 59, 59, kSession),
+         LogLine(1998, 6, 1, 0, 0, 0, kConnect) + LogLine(1998, 6, 30, 23, 59, 59, kSession),
          {{S, E, int64_t{E} - S, false, false}}},
         {"a session line at the very start",
-         Line(1998, 6, 1, 0, 0, 0, kSession) + Line(1998, 6, 2, 0, 0, 0, kSession),
+         LogLine(1998, 6, 1, 0, 0, 0, kSession) + LogLine(1998, 6, 2, 0, 0, 0, kSession),
          {{S, S, 0, true, false}}},
         {"a connection over the whole period counts nothing",
-         Line(1998, 5, 20, 0, 0, 0, kConnect) + Line(1998, 7, 2, 0, 0, 0, kSession),
+         LogLine(1998, 5, 20, 0, 0, 0, kConnect) + LogLine(1998, 7, 2, 0, 0, 0, kSession),
          {}},
         {"a connection over midnight is one call",
-         Line(1998, 6, 10, 23, 30, 0, kConnect) + Line(1998, 6, 11, 0, 30, 0, kSession),
+         LogLine(1998, 6, 10, 23, 30, 0, kConnect) + LogLine(1998, 6, 11, 0, 30, 0, kSession),
          {{at(10, 23, 30, 0), at(11, 0, 30, 0), 3600, false, false}}},
     };
     for (const Case& c : kCases) {
@@ -245,25 +211,25 @@ TEST_F(CallListTest, DaysSplitAtTheStampsMidnight) {
     const Case kCases[] = {
         {"Asia/Tokyo",
          "a call over midnight",
-         Line(1998, 6, 10, 23, 30, 0, kConnect) + Line(1998, 6, 11, 0, 45, 0, kSession),
+         LogLine(1998, 6, 10, 23, 30, 0, kConnect) + LogLine(1998, 6, 11, 0, 45, 0, kSession),
          {{10, 1800}, {11, 2700}}},
         {"Asia/Tokyo",
          "over two midnights",
-         Line(1998, 6, 10, 23, 0, 0, kConnect) + Line(1998, 6, 12, 1, 0, 0, kSession),
+         LogLine(1998, 6, 10, 23, 0, 0, kConnect) + LogLine(1998, 6, 12, 1, 0, 0, kSession),
          {{10, 3600}, {11, 86400}, {12, 3600}}},
         {"Asia/Tokyo",
          "cut at both ends of the period",
-         Line(1998, 6, 1, 0, 10, 0, kSession) + Line(1998, 6, 30, 23, 0, 0, kConnect),
+         LogLine(1998, 6, 1, 0, 10, 0, kSession) + LogLine(1998, 6, 30, 23, 0, 0, kConnect),
          {{1, 600}, {30, 3599}}},
         {"Asia/Tokyo",
          "a negative call counts on its day",
-         Line(1998, 6, 10, 0, 30, 0, kConnect) + Line(1998, 6, 9, 23, 30, 0, kSession) +
-             Line(1998, 6, 10, 1, 0, 0, kConnect) + Line(1998, 6, 10, 2, 0, 0, kSession),
+         LogLine(1998, 6, 10, 0, 30, 0, kConnect) + LogLine(1998, 6, 9, 23, 30, 0, kSession) +
+             LogLine(1998, 6, 10, 1, 0, 0, kConnect) + LogLine(1998, 6, 10, 2, 0, 0, kSession),
          {{10, 0}}},
         // In summer the clocks read an hour on; the days follow the stamps.
         {"America/New_York",
          "summer: the stamps' midnight",
-         Line(1998, 6, 10, 23, 30, 0, kConnect) + Line(1998, 6, 11, 0, 30, 0, kSession),
+         LogLine(1998, 6, 10, 23, 30, 0, kConnect) + LogLine(1998, 6, 11, 0, 30, 0, kSession),
          {{10, 1800}, {11, 1800}}},
     };
     for (const Case& c : kCases) {

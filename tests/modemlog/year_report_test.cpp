@@ -14,43 +14,6 @@
 
 namespace {
 
-const char* const kMonthTexts[] = {"1", "2", "3",  "4",  "5",  "6", "7",
-                                   "8", "9", "10", "11", "12", ""};
-
-std::string Line(int year, int month, int day, int hour, int minute, int second,
-                 const char8_t* text) {
-    char stamp[80];
-    std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d:%02d:%02d", month, day, year, hour,
-                  minute, second);
-    return std::string(stamp) + " - " + Sjis(text) + "\r\n";
-}
-
-// Connections and session lines at random moments from the autumn before the year to the spring
-// after it, in file order mostly forward, with chatter, repeated markers and lines out of order.
-std::string RandomLog(unsigned seed, int year) {
-    std::mt19937 random(seed);
-    const char8_t* const kTexts[] = {u8"接続が確立しました。", u8"接続を確立しました。",
-                                     u8"ｾｯｼｮﾝの統計",          u8"セッションの統計",
-                                     u8"ダイヤルしています",   u8"接続が確立しました。"};
-    std::string log;
-    int64_t day = 0; // days since 1 October of the year before
-    while (day < 560) {
-        day += random() % 4;
-        const int64_t at = day + (random() % 10 == 0 ? -40 : 0);
-        struct tm t = {};
-        t.tm_year = year - 1 - 1900;
-        t.tm_mon = 9;
-        t.tm_mday = 1 + static_cast<int>(at);
-        t.tm_hour = static_cast<int>(random() % 24);
-        t.tm_min = static_cast<int>(random() % 60);
-        t.tm_sec = static_cast<int>(random() % 60);
-        timegm(&t);
-        log += Line(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                    kTexts[random() % std::size(kTexts)]);
-    }
-    return log;
-}
-
 class YearReportTest : public testing::Test {
 protected:
     void SetUp() override { WriteFileBytes(m_log, ""); }
@@ -108,25 +71,25 @@ TEST_F(YearReportTest, EqualsThirteenCalculates) {
     const LogCase kLogs[] = {
         {"empty log", std::string(), "1998"},
         {"sessions across every month edge",
-         Line(1997, 12, 31, 23, 0, 0, u8"接続が確立しました。") +
-             Line(1998, 1, 1, 1, 0, 0, u8"ｾｯｼｮﾝの統計") +
-             Line(1998, 1, 31, 22, 0, 0, u8"接続を確立しました。") +
-             Line(1998, 2, 1, 2, 0, 0, u8"セッションの統計") +
-             Line(1998, 6, 20, 23, 0, 0, u8"接続が確立しました。") +
-             Line(1998, 6, 21, 0, 30, 0, u8"ｾｯｼｮﾝの統計") +
-             Line(1998, 12, 31, 23, 59, 0, u8"接続が確立しました。") +
-             Line(1999, 1, 1, 0, 1, 0, u8"ｾｯｼｮﾝの統計"),
+         LogLine(1997, 12, 31, 23, 0, 0, u8"接続が確立しました。") +
+             LogLine(1998, 1, 1, 1, 0, 0, u8"ｾｯｼｮﾝの統計") +
+             LogLine(1998, 1, 31, 22, 0, 0, u8"接続を確立しました。") +
+             LogLine(1998, 2, 1, 2, 0, 0, u8"セッションの統計") +
+             LogLine(1998, 6, 20, 23, 0, 0, u8"接続が確立しました。") +
+             LogLine(1998, 6, 21, 0, 30, 0, u8"ｾｯｼｮﾝの統計") +
+             LogLine(1998, 12, 31, 23, 59, 0, u8"接続が確立しました。") +
+             LogLine(1999, 1, 1, 0, 1, 0, u8"ｾｯｼｮﾝの統計"),
          "1998"},
         {"a connection still open at the end",
-         Line(1998, 3, 10, 12, 0, 0, u8"接続が確立しました。") +
-             Line(1998, 3, 10, 13, 0, 0, u8"ｾｯｼｮﾝの統計") +
-             Line(1998, 9, 5, 8, 0, 0, u8"接続が確立しました。"),
+         LogLine(1998, 3, 10, 12, 0, 0, u8"接続が確立しました。") +
+             LogLine(1998, 3, 10, 13, 0, 0, u8"ｾｯｼｮﾝの統計") +
+             LogLine(1998, 9, 5, 8, 0, 0, u8"接続が確立しました。"),
          "1998"},
-        {"random 1", RandomLog(1, 1998), "1998"},
-        {"random 2", RandomLog(2, 1998), "1998"},
-        {"random leap year", RandomLog(3, 2000), "2000"},
-        {"random near 2038", RandomLog(4, 2037), "2037"},
-        {"random near 1970", RandomLog(5, 1970), "1970"},
+        {"random 1", RandomYearLog(1, 1998), "1998"},
+        {"random 2", RandomYearLog(2, 1998), "1998"},
+        {"random leap year", RandomYearLog(3, 2000), "2000"},
+        {"random near 2038", RandomYearLog(4, 2037), "2037"},
+        {"random near 1970", RandomYearLog(5, 1970), "1970"},
     };
     for (const LogCase& log : kLogs) {
         SCOPED_TRACE(log.name);
@@ -142,7 +105,7 @@ TEST_F(YearReportTest, EqualsThirteenCalculates) {
 }
 
 TEST_F(YearReportTest, RowsThatCannotBeRepresented) {
-    WriteFileBytes(m_log, RandomLog(6, 2037));
+    WriteFileBytes(m_log, RandomYearLog(6, 2037));
     struct Case {
         const char* name;
         const char* year;

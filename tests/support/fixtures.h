@@ -16,3 +16,15 @@ TimeValue Utc(int year, int month, int day, int hour, int minute, int second);
 
 // Bytes that no log or settings file would hold, the same for the same seed.
 std::string RandomBytes(size_t size, unsigned seed);
+
+// The month operands of the year's twelve periods and of the whole year.
+extern const char* const kMonthTexts[13];
+
+// A log line of that local reading in the log's fixed columns, its text in Shift_JIS, CR LF ended.
+std::string LogLine(int year, int month, int day, int hour, int minute, int second,
+                    const char8_t* text);
+
+// Connections and session lines at random moments from the autumn before the year to the spring
+// after it, in file order mostly forward, with chatter, repeated markers and lines out of order:
+// negative calls, and calls cut at either end of most periods. The same for the same seed.
+std::string RandomYearLog(unsigned seed, int year);
