@@ -7,12 +7,9 @@
 
 #include "modemlog/messages.h"
 #include "modemlog/year_report.h"
+#include "platform/civil_date.h"
 
 namespace {
-
-bool IsLeap(int64_t year) {
-    return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
-}
 
 // "YYYY-MM-DD", a day of the calendar.
 std::optional<Today> ReadDay(std::string_view text) {
@@ -28,9 +25,10 @@ std::optional<Today> ReadDay(std::string_view text) {
             values[f] = values[f] * 10 + (c - '0');
         }
     }
-    const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (values[1] < 1 || values[1] > 12 || values[2] < 1 ||
-        values[2] > kDays[values[1] - 1] + (values[1] == 2 && IsLeap(values[0])))
+    // A day of its month is the day the calendar gives back.
+    int64_t year, month, day;
+    CivilFromDays(DaysFromCivil(values[0], values[1], values[2]), &year, &month, &day);
+    if (values[1] < 1 || values[1] > 12 || month != values[1] || day != values[2])
         return std::nullopt;
     return TodayOf(values[0], values[1], values[2]);
 }
@@ -61,10 +59,6 @@ constexpr ValueOption kValueOptions[] = {
     {"--free", 4, "a band HH:MM-HH:MM"},  {"--limit", -1, "a time H:MM"},
     {"--today", -2, "a day YYYY-MM-DD"},
 };
-
-std::string Duration(int64_t seconds) {
-    return DurationText(seconds);
-}
 
 } // namespace
 
@@ -127,7 +121,7 @@ std::string PlanLines(const PeriodFigures& figures) {
     char text[512];
     if (figures.charge) {
         std::snprintf(text, sizeof text, kChargeFormat,
-                      Duration(figures.charge->chargedSeconds).c_str(),
+                      DurationText(figures.charge->chargedSeconds).c_str(),
                       static_cast<long long>(figures.charge->units),
                       static_cast<long long>(figures.charge->yen));
         lines += std::string(text) + "\n";
@@ -135,22 +129,22 @@ std::string PlanLines(const PeriodFigures& figures) {
     if (figures.allowanceSeconds) {
         const int64_t allowance = *figures.allowanceSeconds;
         if (figures.seconds > allowance)
-            std::snprintf(text, sizeof text, kOverFormat, Duration(allowance).c_str(),
-                          Duration(figures.seconds - allowance).c_str());
+            std::snprintf(text, sizeof text, kOverFormat, DurationText(allowance).c_str(),
+                          DurationText(figures.seconds - allowance).c_str());
         else
-            std::snprintf(text, sizeof text, kShareFormat, Duration(allowance).c_str(),
+            std::snprintf(text, sizeof text, kShareFormat, DurationText(allowance).c_str(),
                           PercentText(figures.seconds, allowance).c_str(),
-                          Duration(allowance - figures.seconds).c_str());
+                          DurationText(allowance - figures.seconds).c_str());
         lines += std::string(text) + "\n";
     }
     if (figures.estimateSeconds) {
         std::snprintf(text, sizeof text, kEstimateFormat,
-                      Duration(*figures.estimateSeconds).c_str());
+                      DurationText(*figures.estimateSeconds).c_str());
         lines += std::string(text) + "\n";
     }
     if (figures.dailyBudgetSeconds) {
         std::snprintf(text, sizeof text, kDailyBudgetFormat,
-                      Duration(*figures.dailyBudgetSeconds).c_str());
+                      DurationText(*figures.dailyBudgetSeconds).c_str());
         lines += std::string(text) + "\n";
     }
     return lines;

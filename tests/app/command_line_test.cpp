@@ -560,6 +560,16 @@ TEST_F(CommandLineTest, SizeAndCompact) {
     ExpectResult(Run({"calc", "1998", "6"}), Success("合計接続時間は0002:45:14です。"));
 }
 
+// A day of the calendar, leap days among them, is a day for --today.
+TEST_F(CommandLineTest, TodayTakesEveryDayOfTheCalendar) {
+    for (const char* day : {"2000-02-29", "1996-02-29", "1998-12-31", "1998-01-01"}) {
+        SCOPED_TRACE(day);
+        const ChildResult got =
+            Run({"calc", std::string(day, 4), "--allowance", "1:00", "--today", day});
+        EXPECT_EQ(got.status, 0) << EndOf(got) << got.err;
+    }
+}
+
 TEST_F(CommandLineTest, UsageErrorsNameTheArgument) {
     struct Case {
         std::vector<std::string> args;
@@ -587,6 +597,11 @@ TEST_F(CommandLineTest, UsageErrorsNameTheArgument) {
         {{"calc", "1998", "--allowance", "1:60"}, "'--allowance'"},
         {{"calc", "1998", "--limit", "x"}, "'--limit'"},
         {{"calc", "1998", "--today", "1998-02-29"}, "'--today'"},
+        {{"calc", "1998", "--today", "1900-02-29"}, "'--today'"},
+        {{"calc", "1998", "--today", "1998-04-31"}, "'--today'"},
+        {{"calc", "1998", "--today", "1998-13-01"}, "'--today'"},
+        {{"calc", "1998", "--today", "1998-00-10"}, "'--today'"},
+        {{"calc", "1998", "--today", "1998-06-00"}, "'--today'"},
         {{"calc", "1998", "--estimate"}, "'--estimate'"},
         {{"report", "1998", "--limit", "1:00"}, "'--limit'"},
         {{"calls", "1998", "--today", "1998-06-01"}, "'--today'"},
