@@ -34,10 +34,6 @@ QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-void Click(CWnd& dialog, int id) {
-    QTest::mouseClick(Control(dialog, id), Qt::LeftButton);
-}
-
 QLineEdit* NameEdit(QFileDialog* files) {
     return files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }

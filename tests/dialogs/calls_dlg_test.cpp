@@ -34,18 +34,6 @@ std::string Log() {
                 u8"06-30-1998 23:00:00 - 接続が確立しました。\r\n");
 }
 
-std::vector<std::vector<std::string>> Cells(QWidget* window, int id) {
-    auto* table = ControlAs<QTableWidget>(window, id);
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; table != nullptr && r < table->rowCount(); ++r) {
-        std::vector<std::string> row;
-        for (int c = 0; c < table->columnCount(); ++c)
-            row.push_back(table->item(r, c) ? ToSjis(table->item(r, c)->text()) : "");
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 QStringList Titles(QWidget* window, int id) {
     auto* table = ControlAs<QTableWidget>(window, id);
     QStringList titles;
@@ -99,11 +87,11 @@ TEST_F(CallsDlgTest, EnterOnAMonthShowsItsCallsAndDays) {
                       Sjis(u8"5月  1998年05月01日～1998年05月31日  合計 0000:30:00"));
             EXPECT_EQ(Titles(calls, IDC_CALLS_TABLE),
                       QStringList({U(u8"開始"), U(u8"終了"), U(u8"接続時間"), U(u8"区切り")}));
-            EXPECT_EQ(Cells(calls, IDC_CALLS_TABLE),
+            EXPECT_EQ(CellsOf(calls, IDC_CALLS_TABLE),
                       (std::vector<std::vector<std::string>>{
                           {"1998-05-20 23:50:00", "1998-05-21 00:20:00", "0000:30:00", ""}}));
             // A bar per day, the call split at midnight; each bar reads as its total.
-            const auto days = Cells(calls, IDC_CALLS_DAYS);
+            const auto days = CellsOf(calls, IDC_CALLS_DAYS);
             ASSERT_EQ(days.size(), 31u);
             EXPECT_EQ(days[0], (std::vector<std::string>{"5/1", "0000:00:00", "0000:00:00"}));
             EXPECT_EQ(days[19], (std::vector<std::string>{"5/20", "0000:10:00", "0000:10:00"}));
@@ -138,7 +126,7 @@ TEST_F(CallsDlgTest, ADoubleClickOpensTheRowWithTheCutMarksAndCharges) {
             EXPECT_EQ(Titles(calls, IDC_CALLS_TABLE),
                       QStringList(
                           {U(u8"開始"), U(u8"終了"), U(u8"接続時間"), U(u8"区切り"), U(u8"料金")}));
-            EXPECT_EQ(Cells(calls, IDC_CALLS_TABLE),
+            EXPECT_EQ(CellsOf(calls, IDC_CALLS_TABLE),
                       (std::vector<std::vector<std::string>>{
                           {"1998-06-10 21:00:00", "1998-06-10 22:30:15", "0001:30:15", "", "310"},
                           {"1998-06-30 23:00:00", "1998-06-30 23:59:59", "0000:59:59",

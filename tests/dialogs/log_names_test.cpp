@@ -37,10 +37,6 @@ QLineEdit* Edit(CWnd& dialog, int id) {
     return qobject_cast<QLineEdit*>(Control(dialog, id));
 }
 
-void Click(CWnd& dialog, int id) {
-    QTest::mouseClick(Control(dialog, id), Qt::LeftButton);
-}
-
 // Replaces the edit's text as a Japanese user does: ASCII on the keyboard, the rest committed
 // by the input method.
 void Type(CWnd& dialog, int id, const QString& text) {

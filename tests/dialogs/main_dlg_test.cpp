@@ -20,6 +20,7 @@
 #include "framework/message_box.h"
 #include "settings/settings.h"
 #include "support/dialogs/dialog_driver.h"
+#include "support/dialogs/option_steps.h"
 #include "support/lock_holder.h"
 #include "support/sjis.h"
 #include "support/temp_dir.h"
@@ -70,10 +71,6 @@ void Retype(CWnd& dialog, int id, const QString& text) {
         QTest::keyClick(edit, Qt::Key_Backspace);
     else
         QTest::keyClicks(edit, text);
-}
-
-void Click(CWnd& dialog, int id) {
-    QTest::mouseClick(Control(dialog, id), Qt::LeftButton);
 }
 
 void PressEscape() {
@@ -495,12 +492,7 @@ TEST_F(MainDlgTest, OnlyExitSavesTheSettings) {
             CWnd& main = *AfxGetMainWnd();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
             Retype(main, IDC_LOGFILE, QString::fromStdString(typed));
-            AnswerModal([&] { Click(main, IDC_OPTION); },
-                        [&](QWidget*) {
-                            COptionDlg& option = static_cast<CMainDlg&>(main).m_dlgOption;
-                            Click(option, IDC_START_NEXT);
-                            Click(option, IDOK);
-                        });
+            ChangeTheRulesThroughTheOptionDialog(main);
             c.leave(main);
         });
         EXPECT_FALSE(AfxGetApp()->InitInstance());
@@ -538,12 +530,7 @@ protected:
         QTimer::singleShot(0, [&] {
             CWnd& main = *AfxGetMainWnd();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
-            AnswerModal([&] { Click(main, IDC_OPTION); },
-                        [&](QWidget*) {
-                            COptionDlg& option = static_cast<CMainDlg&>(main).m_dlgOption;
-                            Click(option, IDC_START_NEXT);
-                            Click(option, IDOK);
-                        });
+            ChangeTheRulesThroughTheOptionDialog(main);
             Click(main, IDOK);
         });
         EXPECT_FALSE(AfxGetApp()->InitInstance());

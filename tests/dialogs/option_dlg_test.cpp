@@ -14,10 +14,6 @@
 
 namespace {
 
-void Click(CWnd& dialog, int id) {
-    QTest::mouseClick(Control(dialog, id), Qt::LeftButton);
-}
-
 bool Checked(CWnd& dialog, int id) {
     return qobject_cast<QAbstractButton*>(Control(dialog, id))->isChecked();
 }

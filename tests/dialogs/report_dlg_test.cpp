@@ -41,25 +41,12 @@ void Retype(CWnd& dialog, int id, const std::string& text) {
     QTest::keyClicks(edit, QString::fromStdString(text));
 }
 
-// What the table of the open report shows, row by row, as the system holds texts.
-std::vector<std::vector<std::string>> Cells(QWidget* report) {
-    auto* table = ControlAs<QTableWidget>(report, IDC_REPORT_TABLE);
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; table != nullptr && r < table->rowCount(); ++r) {
-        std::vector<std::string> row;
-        for (int c = 0; c < table->columnCount(); ++c)
-            row.push_back(table->item(r, c) ? ToSjis(table->item(r, c)->text()) : "");
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // Each row against Calculate of its own for the year and month, under the rules.
 void ExpectYear(QWidget* report, const std::string& log, const std::string& year,
                 const PeriodRules& rules) {
     EXPECT_EQ(ToSjis(ControlAs<QLabel>(report, IDC_REPORT_YEAR)->text()),
               year + Sjis(u8"年の接続時間"));
-    const auto rows = Cells(report);
+    const auto rows = CellsOf(report, IDC_REPORT_TABLE);
     ASSERT_EQ(rows.size(), 13u);
     const char* const kMonths[] = {"1", "2", "3",  "4",  "5",  "6", "7",
                                    "8", "9", "10", "11", "12", ""};

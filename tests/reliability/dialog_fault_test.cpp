@@ -26,6 +26,7 @@
 #include "settings/settings.h"
 #include "settings_scene.h"
 #include "support/dialogs/dialog_driver.h"
+#include "support/dialogs/option_steps.h"
 #include "support/fault_plan.h"
 #include "support/lock_holder.h"
 #include "support/sjis.h"
@@ -51,10 +52,6 @@ protected:
     TempDir m_dir;
     ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path().c_str()};
 };
-
-void Click(CWnd& dialog, int id) {
-    QTest::mouseClick(Control(dialog, id), Qt::LeftButton);
-}
 
 TEST_F(DialogFaults, CompactButtonTellsTheTruthWhicheverOperationFails) {
     const std::string directory = m_dir.File("dialtally");
@@ -117,12 +114,7 @@ TEST_F(DialogFaults, ExitOnADiskThatRefusesEveryWriteSaysSoAndKeepsTheOldSetting
         QTimer::singleShot(0, [&] {
             CWnd& main = *AfxGetMainWnd();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
-            AnswerModal([&] { Click(main, IDC_OPTION); },
-                        [&](QWidget*) {
-                            COptionDlg& option = static_cast<CMainDlg&>(main).m_dlgOption;
-                            Click(option, IDC_START_NEXT);
-                            Click(option, IDOK);
-                        });
+            ChangeTheRulesThroughTheOptionDialog(main);
             // Every file operation fails from here on: only the save at exit is left to run.
             plan.emplace(1, true, error);
             Click(main, IDOK);
@@ -201,12 +193,7 @@ TEST_F(DialogFaults, ExitThatCannotSaveSaysSoWhateverStandsInTheWay) {
         QTimer::singleShot(0, [&] {
             CWnd& main = *AfxGetMainWnd();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetWidget()));
-            AnswerModal([&] { Click(main, IDC_OPTION); },
-                        [&](QWidget*) {
-                            COptionDlg& option = static_cast<CMainDlg&>(main).m_dlgOption;
-                            Click(option, IDC_START_NEXT);
-                            Click(option, IDOK);
-                        });
+            ChangeTheRulesThroughTheOptionDialog(main);
             takeAway = o.put();
             Click(main, IDOK);
         });

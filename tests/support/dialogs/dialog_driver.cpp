@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -296,4 +297,20 @@ void PasteOver(QWidget* edit, const QString& text) {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+std::vector<std::vector<std::string>> CellsOf(QWidget* window, int id) {
+    auto* table = ControlAs<QTableWidget>(window, id);
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; table != nullptr && r < table->rowCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < table->columnCount(); ++c)
+            row.push_back(table->item(r, c) ? ToSjis(table->item(r, c)->text()) : "");
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void Click(CWnd& dialog, int id) {
+    QTest::mouseClick(Control(dialog, id), Qt::LeftButton);
 }

@@ -106,6 +106,13 @@ std::vector<QString> BoxButtonTexts(QMessageBox* box);
 // The widget with the keyboard focus.
 QWidget* Focused();
 
+// A click of the mouse on control `id` of the dialog.
+void Click(CWnd& dialog, int id);
+
+// What the table control `id` of `window` shows, row by row, as the system holds texts; nothing
+// where there is no such table.
+std::vector<std::vector<std::string>> CellsOf(QWidget* window, int id);
+
 // Replaces an edit's whole text as the user does: select all, then each character as a key press
 // that carries it (QTest's own key table has no Japanese characters), or a paste of the text
 // from the clipboard.
