@@ -12,8 +12,9 @@ class MonthFilter;
 // memcpy), which the test guarded_reads_call_only_the_c_library holds them to; the caller
 // allocates and judges outside.
 
-// Marker lines found in one guarded search.
-inline constexpr size_t kLineBatch = 64;
+// Marker lines found in one guarded search. Many, since the next search masks again the rest of
+// the chunk where a full batch stopped: the lines of a dense log then span several chunks.
+inline constexpr size_t kLineBatch = 256;
 
 // The byte after the last LF of [begin, end), or null where it holds none.
 struct LastLineEnd {
