@@ -171,10 +171,12 @@ struct LineGathering {
 
     // The candidates of one chunk; false once the batch is full or ends with an unjudged line. The
     // open line is kept in a local, whose fields stay in registers, rather than in the member,
-    // whose fields stored one by one and then read back whole would stall that read.
+    // whose fields stored one by one and then read back whole would stall that read; the filter's
+    // knowledge, which no store of a line can change, is a local value for the same reason.
     bool Take(const char* c, size_t size, const marker_chunk::ChunkMasks& m) {
         constexpr unsigned kBoth = kConnectionMarker | kSessionMarker;
         MarkerLine line = open;
+        const MonthFilter::Knowledge known = filter ? filter->Known() : MonthFilter::Knowledge{};
         const char* settled = passed;
         bool room = true;
         for (uint64_t words = m.words; room && words; words &= words - 1) {
@@ -196,7 +198,7 @@ struct LineGathering {
                 next.nul = __builtin_expect(unsure, 0) &&
                            std::memchr(next.begin, '\0', size_t(next.end - next.begin));
                 if (filter && IsOnePiece(next)) {
-                    const MonthFilter::Verdict verdict = filter->Known(next.begin);
+                    const MonthFilter::Verdict verdict = known.Of(next.begin);
                     if (verdict == MonthFilter::kRejected) {
                         settled = next.end;
                         continue;

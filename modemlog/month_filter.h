@@ -29,19 +29,27 @@ public:
 
     enum Verdict { kMayCount, kRejected, kUnjudged };
 
-    // MayCount for ten bytes of a line that holds no NUL, as far as it is known without judging a
-    // month: kUnjudged where the stamp's month is not the one last judged. Reads the line and
-    // nothing else, so that a search of a mapped file can ask it where a fault may end the read.
-    // A stamp whose month and year bytes are those last judged has digits there, so the month's
-    // answer stands without a test of each.
-    Verdict Known(const char* line) const {
-        if (Key(line) == m_monthKey)
-            return m_monthMayCount ? kMayCount : kRejected;
-        if (!IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[6]) || !IsDigit(line[7]) ||
-            !IsDigit(line[8]) || !IsDigit(line[9]))
-            return kMayCount;
-        return kUnjudged;
-    }
+    // What is known without judging a month: the month last judged and its answer, as a value
+    // that a search holds in registers for its whole run.
+    struct Knowledge {
+        uint64_t monthKey;
+        bool monthMayCount;
+
+        // MayCount for ten bytes of a line that holds no NUL, as far as it is known: kUnjudged
+        // where the stamp's month is not the one last judged. Reads the line and nothing else,
+        // so that a search of a mapped file can ask it where a fault may end the read. A stamp
+        // whose month and year bytes are those last judged has digits there, so the month's
+        // answer stands without a test of each.
+        Verdict Of(const char* line) const {
+            if (Key(line) == monthKey)
+                return monthMayCount ? kMayCount : kRejected;
+            if (!IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[6]) || !IsDigit(line[7]) ||
+                !IsDigit(line[8]) || !IsDigit(line[9]))
+                return kMayCount;
+            return kUnjudged;
+        }
+    };
+    Knowledge Known() const { return Knowledge{m_monthKey, m_monthMayCount}; }
 
 private:
     static bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9; }
