@@ -3,8 +3,9 @@
 // enabled, so that each form is compiled from this one text; hence no include guard.
 //
 // V gives kLanes bytes at a time: Vec, Mask, Load, LoadUpTo (which reads no byte past the count
-// given, or past the lanes), Splat, Eq, And, Or, Min, Bits (a lane's mask as its bit, the first
-// lane lowest), and Keep, which holds a vector in a register across the loop.
+// given, or past the lanes), Splat, Eq, EqWhere (Eq in the lanes that a mask holds), Or, Min,
+// Bits (a lane's mask as its bit, the first lane lowest), and Keep, which holds a vector in a
+// register across the loop.
 
 // The probe bytes of both runs, the line feed and the NUL, each in every lane.
 template <typename V> struct Probes { typename V::Vec conn0, connLast, sess0, sessLast, lf, zero; };
@@ -40,8 +41,8 @@ MaskWord(const Probes<V>& p, const char* q, size_t inside, uint64_t* candidates,
                                  : V::LoadUpTo(q + k + marker_chunk::kConnLast, left);
         const auto vSess = Whole ? V::Load(q + k + marker_chunk::kSessLast)
                                  : V::LoadUpTo(q + k + marker_chunk::kSessLast, left);
-        const auto conn = V::And(V::Eq(v0, p.conn0), V::Eq(vConn, p.connLast));
-        const auto sess = V::And(V::Eq(v0, p.sess0), V::Eq(vSess, p.sessLast));
+        const auto conn = V::EqWhere(V::Eq(v0, p.conn0), vConn, p.connLast);
+        const auto sess = V::EqWhere(V::Eq(v0, p.sess0), vSess, p.sessLast);
         c |= V::Bits(V::Or(conn, sess)) << k;
         l |= V::Bits(V::Eq(v0, p.lf)) << k;
         if constexpr (Whole)

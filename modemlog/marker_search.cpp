@@ -237,7 +237,7 @@ struct V {
     static Vec LoadUpTo(const char* p, size_t) { return Load(p); }
     static Vec Splat(char c) { return static_cast<unsigned char>(c); }
     static Mask Eq(Vec a, Vec b) { return a == b; }
-    static Mask And(Mask a, Mask b) { return a & b; }
+    static Mask EqWhere(Mask m, Vec a, Vec b) { return m & (a == b); }
     static Mask Or(Mask a, Mask b) { return a | b; }
     static Vec Min(Vec a, Vec b) { return std::min(a, b); }
     static uint64_t Bits(Mask m) { return m; }
@@ -256,7 +256,7 @@ struct V {
     static Vec LoadUpTo(const char* p, size_t) { return Load(p); }
     static Vec Splat(char c) { return _mm_set1_epi8(c); }
     static Mask Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
-    static Mask And(Mask a, Mask b) { return _mm_and_si128(a, b); }
+    static Mask EqWhere(Mask m, Vec a, Vec b) { return _mm_and_si128(m, Eq(a, b)); }
     static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
     static Vec Min(Vec a, Vec b) { return _mm_min_epu8(a, b); }
     static uint64_t Bits(Mask m) { return unsigned(_mm_movemask_epi8(m)); }
@@ -284,7 +284,7 @@ struct V {
     static Vec LoadUpTo(const char* p, size_t) { return Load(p); }
     static Vec Splat(char c) { return _mm256_set1_epi8(c); }
     static Mask Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
-    static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
+    static Mask EqWhere(Mask m, Vec a, Vec b) { return _mm256_and_si256(m, Eq(a, b)); }
     static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
     static Vec Min(Vec a, Vec b) { return _mm256_min_epu8(a, b); }
     static uint64_t Bits(Mask m) { return unsigned(_mm256_movemask_epi8(m)); }
@@ -310,7 +310,13 @@ struct V {
     static constexpr size_t kLanes = 64;
     using Vec = __m512i;
     using Mask = __mmask64;
-    static Vec Load(const char* p) { return _mm512_loadu_si512(p); }
+    // Loaded apart from the compare that takes it, which would otherwise read it under the first
+    // compare's mask, and so only once that compare is done.
+    static Vec Load(const char* p) {
+        Vec v = _mm512_loadu_si512(p);
+        asm("" : "+v"(v));
+        return v;
+    }
     static Vec LoadUpTo(const char* p, size_t n) {
         // Masked even where all lanes are wanted, which the compiler would otherwise make a
         // plain load: the word after a chunk often begins a page not yet read, which a plain
@@ -321,8 +327,9 @@ struct V {
     }
     static Vec Splat(char c) { return _mm512_set1_epi8(c); }
     static Mask Eq(Vec a, Vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
-    static Mask And(Mask a, Mask b) { return a & b; }
-    static Mask Or(Mask a, Mask b) { return a | b; }
+    static Mask EqWhere(Mask m, Vec a, Vec b) { return _mm512_mask_cmpeq_epi8_mask(m, a, b); }
+    // In a mask register, where the compares put it, rather than moved out lane mask by lane mask.
+    static Mask Or(Mask a, Mask b) { return _kor_mask64(a, b); }
     static Vec Min(Vec a, Vec b) { return _mm512_min_epu8(a, b); }
     static uint64_t Bits(Mask m) { return m; }
     static void Keep(Vec&) {}
