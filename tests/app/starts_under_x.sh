@@ -23,7 +23,13 @@ read -r -t 20 -u "$displayfd" number || { cat "$config/xvfb.log"; exit 1; }
 # AddressSanitizer, strict string checks trip over libxkbcommon-x11 reading an X reply, which is
 # none of our code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
-title=$(DISPLAY=:$number QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config \
-    timeout 30 "${wrap[@]}" "$timer" "$program" 2>&1 >/dev/null | grep -v '^dbus-daemon' |
-    tail -n 1)
-[[ $title == Dialtally ]] || { echo "first window: '$title', not the main dialog"; exit 1; }
+# The timer names the first window on standard error, after whatever the program said there.
+status=0
+DISPLAY=:$number QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config \
+    timeout 30 "${wrap[@]}" "$timer" "$program" 2>"$config/said" >/dev/null || status=$?
+title=$(grep -v '^dbus-daemon' "$config/said" | tail -n 1 || true)
+if ((status != 0)) || [[ $title != Dialtally ]]; then
+    echo "first window: '$title', not the main dialog (exit status $status); the program said:"
+    cat "$config/said"
+    exit 1
+fi
