@@ -328,7 +328,7 @@ struct V {
     static Vec Splat(char c) { return _mm512_set1_epi8(c); }
     static Mask Eq(Vec a, Vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
     static Mask EqWhere(Mask m, Vec a, Vec b) { return _mm512_mask_cmpeq_epi8_mask(m, a, b); }
-    // In a mask register, where the compares put it, rather than moved out lane mask by lane mask.
+    // In a mask register, where the compares leave their masks, rather than in a general one.
     static Mask Or(Mask a, Mask b) { return _kor_mask64(a, b); }
     static Vec Min(Vec a, Vec b) { return _mm512_min_epu8(a, b); }
     static uint64_t Bits(Mask m) { return m; }

@@ -30,7 +30,7 @@ public:
     enum Verdict { kMayCount, kRejected, kUnjudged };
 
     // What is known without judging a month: the month last judged and its answer, as a value
-    // that a search holds in registers for its whole run.
+    // that a search holds in registers while it goes through a chunk.
     struct Knowledge {
         uint64_t monthKey;
         bool monthMayCount;
