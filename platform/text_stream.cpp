@@ -125,8 +125,7 @@ bool TextStream::Fill() {
     while (!m_eof && !m_failed) {
         const ssize_t n = sys::Read(m_fd, m_buffer.get() + 1, Readable(m_capacity - 1));
         if (n < 0) {
-            m_failed = true;
-            m_error = m_error ? m_error : errno;
+            Fail();
         } else if (n == 0) {
             m_eof = true;
         } else {
@@ -174,10 +173,8 @@ size_t TextStream::ReadRaw(char* buffer, size_t size) {
     const ssize_t n = sys::Read(m_fd, buffer, Readable(size));
     if (n > 0)
         m_position += n;
-    if (n < 0) {
-        m_failed = true;
-        m_error = m_error ? m_error : errno;
-    }
+    if (n < 0)
+        Fail();
     if (n <= 0) {
         m_eof = true;
         return 0;
@@ -206,6 +203,12 @@ bool TextStream::ReadBetween(int64_t from, int64_t to) {
     return true;
 }
 
+void TextStream::Fail() {
+    m_failed = true;
+    if (m_error == 0)
+        m_error = errno;
+}
+
 size_t TextStream::Readable(size_t wanted) const {
     if (m_readLimit < 0)
         return wanted;
@@ -217,10 +220,8 @@ size_t TextStream::ReadAt(int64_t offset, char* buffer, size_t size) {
     if (!IsOpen() || m_writing || offset < 0)
         return 0;
     const ssize_t n = ReadAllAt(m_fd, buffer, size, offset);
-    if (n < 0) {
-        m_failed = true;
-        m_error = m_error ? m_error : errno;
-    }
+    if (n < 0)
+        Fail();
     return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
@@ -231,8 +232,7 @@ bool TextStream::Flush() {
     const bool written = WriteAll(m_fd, m_buffer.get(), m_end, &done);
     m_flushed += static_cast<int64_t>(done);
     if (!written) {
-        m_failed = true;
-        m_error = m_error ? m_error : errno;
+        Fail();
         return false;
     }
     m_end = 0;
@@ -279,10 +279,8 @@ bool TextStream::WriteRaw(const char* data, size_t length) {
     size_t done = 0;
     const bool written = WriteAll(m_fd, data, length, &done);
     m_flushed += static_cast<int64_t>(done);
-    if (!written) {
-        m_failed = true;
-        m_error = m_error ? m_error : errno;
-    }
+    if (!written)
+        Fail();
     return written;
 }
 

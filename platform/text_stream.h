@@ -98,6 +98,8 @@ private:
     bool OpenForWriting(const std::string& native);
     bool Fill();
     size_t Readable(size_t wanted) const;
+    // A read or write failed: the stream fails, keeping the first error's errno.
+    void Fail();
     void UseBuffer(size_t capacity);
 
     int m_fd = -1;
