@@ -69,10 +69,16 @@ void TypeOnX(const QStringList& arguments) {
     EXPECT_EQ(xdotool.exitCode(), 0);
 }
 
-// Counts the paint events of a widget while it lives.
+// Counts the paint events of a widget while it lives; where it keeps drawing, each paint asks for
+// the next frame, so that the compositor is always about to answer one.
 class PaintCount : public QObject {
 public:
-    explicit PaintCount(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    enum Drawing { kAsAsked, kKeepDrawing };
+
+    explicit PaintCount(QWidget* widget, Drawing drawing = kAsAsked)
+        : m_widget(widget), m_drawing(drawing) {
+        widget->installEventFilter(this);
+    }
     ~PaintCount() override {
         if (m_widget)
             m_widget->removeEventFilter(this);
@@ -81,12 +87,23 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint;
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++count;
+        if (m_drawing == kKeepDrawing)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_widget)
+                        m_widget->update();
+                },
+                Qt::QueuedConnection);
         return false;
     }
 
 private:
     QPointer<QWidget> m_widget;
+    const Drawing m_drawing;
 };
 
 TEST_F(DesktopTest, AMaximiseRequestNeitherEndsNorResizesTheMainDialog) {
@@ -503,41 +520,12 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_spinners;
 };
 
-// Keeps a window drawing frame after frame, so that the compositor is always about to answer one.
-class Frames : public QObject {
-public:
-    explicit Frames(QWidget* window) : m_window(window) { window->installEventFilter(this); }
-    ~Frames() override {
-        if (m_window)
-            m_window->removeEventFilter(this);
-    }
-    int drawn = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++drawn;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (m_window)
-                        m_window->update();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
 // Closes the window at a moment spread over a frame's time once it has drawn a few frames, and
 // waits until it is gone.
 void CloseWhileDrawing(QWidget* window, std::mt19937& random, const std::function<void()>& close) {
-    Frames frames(window);
+    PaintCount frames(window, PaintCount::kKeepDrawing);
     window->update();
-    ASSERT_TRUE(Eventually([&] { return frames.drawn >= 3; })) << "no frames were drawn";
+    ASSERT_TRUE(Eventually([&] { return frames.count >= 3; })) << "no frames were drawn";
     // Not a wait for anything: where in the compositor's frame the close falls.
     QTimer::singleShot(std::uniform_int_distribution<int>(0, 20)(random), Qt::PreciseTimer, window,
                        close);
