@@ -1,8 +1,8 @@
 #pragma once
 
-class QWidget;
-
 #include <string_view>
+
+class QWidget;
 
 // Keeps a window that has no maximise box out of the maximised and full-screen states, whoever
 // asks for them: its title bar, Qt's window API or the window manager. Call before the window is

@@ -180,8 +180,10 @@ private:
         if (!leftover.Open(m_sjis.temporary, "rt"))
             return false;
         const std::optional<bool> inLog = MarkerLinesHeldBy(leftover, m_log);
-        if (!inLog || *inLog)
-            return inLog.value_or(false);
+        if (!inLog)
+            return false;
+        if (*inLog)
+            return true;
         return backup.Open(m_sjis.backup, "rt") &&
                MarkerLinesHeldBy(leftover, backup).value_or(false);
     }

@@ -23,9 +23,7 @@ public:
         : m_each(std::move(each)) {}
 
     void Line(const char* data, size_t size) override {
-        m_digest.Add(data, size);
-        m_each(m_digest);
-        m_digest = LineDigest{};
+        Part(LongLinePart{data, size, true, true, -1});
     }
     void Part(const LongLinePart& part) override {
         m_digest.Add(part.data, part.size);

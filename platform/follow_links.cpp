@@ -25,9 +25,7 @@ std::string FollowLinks(const std::string& path) {
     if (!NativePath(path, &native))
         return path;
     const std::optional<std::string> target = NativeLinkTarget(native);
-    if (!target)
-        return path;
-    if (*target == native)
+    if (!target || *target == native)
         return path;
     return Utf8ToSjisExact(*target, &sjis) ? sjis : std::string();
 }
